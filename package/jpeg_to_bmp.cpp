@@ -203,9 +203,24 @@ bool FitsPixelLimit(j_decompress_ptr decoder) {
   return static_cast<uint64_t>(decoder->output_width) * decoder->output_height <= kMaxPicturePixels;
 }
 
+// The smallest scale n/8 whose output keeps each side at least
+// min(side, edgeLimit) long; full size when none does.
+void ChooseDecodeScale(j_decompress_ptr decoder, int edgeLimit) {
+  if (edgeLimit <= 0) return;
+  JDIMENSION limit = static_cast<JDIMENSION>(edgeLimit);
+  JDIMENSION wantWidth = decoder->image_width < limit ? decoder->image_width : limit;
+  JDIMENSION wantHeight = decoder->image_height < limit ? decoder->image_height : limit;
+  decoder->scale_denom = 8;
+  for (unsigned n = 1; n <= 8; ++n) {
+    decoder->scale_num = n;
+    jpeg_calc_output_dimensions(decoder);
+    if (decoder->output_width >= wantWidth && decoder->output_height >= wantHeight) return;
+  }
+}
+
 }  // namespace
 
-int ConvertJpegToBmp(const char* packagePathIn, const char* bmpPath, DWORD pictureOffset) {
+int ConvertJpegToBmp(const char* packagePathIn, const char* bmpPath, DWORD pictureOffset, int edgeLimit) {
   // The stream calls take a signed offset; the format keeps offsets below 2^31.
   if (pictureOffset > 0x7FFFFFFFu) return 0;
   FILE* package = platform::OpenFileStream(packagePathIn, "rb");
@@ -240,6 +255,7 @@ int ConvertJpegToBmp(const char* packagePathIn, const char* bmpPath, DWORD pictu
     return 0;
   }
 
+  ChooseDecodeScale(&decoder, edgeLimit);
   BmpWriter* writer = CreateBmpWriter(&decoder);
   writer->outputFile = bmp;
   jpeg_start_decompress(&decoder);

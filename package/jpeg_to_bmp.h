@@ -15,4 +15,11 @@
 // written, 0 otherwise (no package, an offset beyond 2^31 - 1, a stream the
 // decoder rejects, a picture above kMaxPicturePixels, a write that failed).
 // Paths are the engine's Windows-style paths.
-int ConvertJpegToBmp(const char* packagePath, const char* bmpPath, DWORD pictureOffset);
+//
+// `edgeLimit` (0 = none) is the largest texture edge the picture will be
+// shrunk to: a larger picture is decoded at the smallest of the decoder's
+// reduced scales (1/8 to 7/8) that keeps each side at least as long as that
+// edge, or as the side itself when it is shorter. A 12-megapixel photograph
+// for a 2048-texel texture then decodes at 5/8, in less than half the time
+// and memory, and the texture comes out the same size and nearly the same.
+int ConvertJpegToBmp(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit = 0);

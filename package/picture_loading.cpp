@@ -40,14 +40,15 @@ void FormTempBmpPath(LONG clientWidth) {
 
 }  // namespace
 
-void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descriptionEnd, signed char imageCount) {
+void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descriptionEnd, signed char imageCount,
+                                 int edgeLimit) {
   FormTempBmpPath(clientWidth);
   int pictures = PicturesToLoad(imageCount);
   for (int i = 0; i < pictures && tempBmpPath[0] != '\0'; ++i) {
     _llseek(package, static_cast<LONG>(DirectoryEntryOffset(static_cast<uint32_t>(descriptionEnd), i)), FILE_BEGIN);
     DWORD pictureOffset = ReadPackageDword(package);
     if (pictureOffset == 0) continue;
-    if (ConvertJpegToBmp(packagePath, tempBmpPath, pictureOffset)) {
+    if (ConvertJpegToBmp(packagePath, tempBmpPath, pictureOffset, edgeLimit)) {
       FreePackedDib(pictureDib[i]);
       pictureDib[i] = ReadPackedDib(tempBmpPath);
     }
@@ -57,8 +58,9 @@ void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descripti
   _lclose(package);
 }
 
-void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount) {
+void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount,
+                         int edgeLimit) {
   RECT client = {};
   GetClientRect(sceneWindow, &client);
-  LoadPackagePicturesForWidth(client.right, package, descriptionEnd, imageCount);
+  LoadPackagePicturesForWidth(client.right, package, descriptionEnd, imageCount, edgeLimit);
 }

@@ -21,8 +21,12 @@ extern char tempBmpPath[MAX_PATH];
 // closes `package`. The scene window's client width chooses the temporary
 // name's prefix: "SSP" below 320 pixels (previews), "SSS" otherwise, so a
 // preview and a full-screen saver loading at once use different files.
-void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount);
+// `edgeLimit` (0 = none) is the largest texture edge the pictures will be
+// shrunk to; larger pictures decode at a reduced scale (ConvertJpegToBmp).
+void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount,
+                         int edgeLimit = 0);
 
 // The same with the client width given (what LoadPackagePictures does once
 // it has asked the window).
-void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descriptionEnd, signed char imageCount);
+void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descriptionEnd, signed char imageCount,
+                                 int edgeLimit = 0);

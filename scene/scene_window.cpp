@@ -74,8 +74,9 @@ LRESULT CreateScene(HWND window) {
   // Songs play only full-screen: the song start itself passes a preview by.
   StartSongs(window, packagePath, name);
   FreePackageText(name);
-  // The window's client width names the temporary picture file.
-  LoadPackagePictures(window, package, descriptionEnd, imageCount);
+  // The window's client width names the temporary picture file; pictures
+  // far larger than the textures they become decode at a reduced scale.
+  LoadPackagePictures(window, package, descriptionEnd, imageCount, TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
   SetScenePixelFormat(dc);
@@ -84,12 +85,18 @@ LRESULT CreateScene(HWND window) {
   SelectPalette(dc, scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, sceneContext);
-  for (int slot = 0; slot < UsedPictureSlots(); ++slot)
-    if (pictureDib[slot] != nullptr)
-      MakeTexture(window, &pictureDib[slot], &textureEdge[slot], &textureBitmap[slot], &texturePixels[slot]);
-  FillOpaqueAlpha();
   SetTextureUploadState();
+  // Each picture the solid shows goes into its texture object as soon as
+  // its texture is made, and its texel copy goes: at most one picture is
+  // ever held twice.
+  for (int slot = 0; slot < UsedPictureSlots(); ++slot) {
+    if (pictureDib[slot] == nullptr) continue;
+    MakeTexture(window, &pictureDib[slot], &textureEdge[slot], &textureBitmap[slot], &texturePixels[slot]);
+    FillOpaqueAlpha();
+    if (slot < SolidSlotCount()) MakeTextureObject(slot);
+  }
   buildSolidList();
+  ReleaseTexelCopies();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 

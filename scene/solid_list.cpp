@@ -1,6 +1,7 @@
 #include "scene/solid_list.h"
 
 #include "scene/scene_state.h"
+#include "scene/textures.h"
 
 // Every face of every solid as it is drawn: its picture slot, its normal
 // (the pyramid's are not of unit length; GL_NORMALIZE takes care of that) and
@@ -49,37 +50,34 @@ bool SlotHasTexture(int slot) {
   return textureEdge[slot] != 0 && texturePixels[slot] != nullptr;
 }
 
-// The slot's picture goes into a texture object once, here, instead of into
-// the list: the list then only binds it, so a frame does not copy up to six
-// images per drawn copy. The object carries its own filters and wrap mode
-// (texture parameters belong to the object), the same fixed values the scene
-// sets for the context's default texture.
-void MakeTextureObject(int slot) {
-  glGenTextures(1, &textureObject[slot]);
-  glBindTexture(GL_TEXTURE_2D, textureObject[slot]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, 4, textureEdge[slot], textureEdge[slot], 0, GL_BGRA_EXT,
-               GL_UNSIGNED_BYTE, texturePixels[slot]);
+// The solid `imageCount` chooses: the panel, the pyramid or the cube.
+int SolidFaces(const Face** faces) {
+  if (imageCount == 5) {
+    *faces = pyramidFaces;
+    return 5;
+  }
+  if (imageCount == 6) {
+    *faces = cubeFaces;
+    return 6;
+  }
+  *faces = panelFaces;
+  return 2;
 }
 
 }  // namespace
 
+int SolidSlotCount() {
+  const Face* faces = nullptr;
+  return SolidFaces(&faces);
+}
+
 void buildSolidList() {
-  const Face* faces = panelFaces;
-  int faceCount = 2;
-  if (imageCount == 5) {
-    faces = pyramidFaces;
-    faceCount = 5;
-  } else if (imageCount == 6) {
-    faces = cubeFaces;
-    faceCount = 6;
-  }
+  const Face* faces = nullptr;
+  int faceCount = SolidFaces(&faces);
 
   // Only the slots the solid shows get an object: on the panel the textures
-  // of slots 2 and up are made but never seen.
+  // of slots 2 and up are made but never seen. The scene window makes each
+  // object as soon as its texture is made; what is left is made here.
   for (int i = 0; i < faceCount; ++i) {
     int slot = faces[i].slot;
     if (textureObject[slot] == 0 && SlotHasTexture(slot)) MakeTextureObject(slot);
@@ -93,8 +91,9 @@ void buildSolidList() {
     // over from the previous execution; an empty slot binds the context's
     // default texture, which never gets an image and so draws the face
     // untextured and lit. A later face without a texture keeps the image
-    // selected before it.
-    if (i == 0 || SlotHasTexture(face.slot)) glBindTexture(GL_TEXTURE_2D, textureObject[face.slot]);
+    // selected before it. (The texel copies may be gone by the time the
+    // list runs: the objects hold the images.)
+    if (i == 0 || textureObject[face.slot] != 0) glBindTexture(GL_TEXTURE_2D, textureObject[face.slot]);
     glBegin(GL_POLYGON);
     glNormal3d(face.nx, face.ny, face.nz);
     for (int c = 0; c < face.corners; ++c) {

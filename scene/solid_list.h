@@ -5,7 +5,11 @@
 
 constexpr unsigned kSolidList = 1;  // a fixed list number, not one from the allocator
 
-// Specifies each used slot's texture image once into a texture object of its
-// own and records list 1. Needs the scene's context current, GL_TEXTURE_2D
+// Makes the texture object of each shown slot that still has texels and
+// none yet (MakeTextureObject), and records list 1. Needs the scene's context current, GL_TEXTURE_2D
 // enabled and the unpack alignment at 1; the slots filled and made opaque.
 void buildSolidList();
+
+// How many picture slots the solid `imageCount` chooses shows: slots 0 to
+// the result - 1 (2 on the panel, 5 on the pyramid, 6 on the cube).
+int SolidSlotCount();

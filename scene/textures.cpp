@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
+
 int TextureEdge(int size) {
   // Halve until nothing is left, at most 16 times: a negative value never
   // reaches 0 and so gets the largest edge, like any value above 65535.
@@ -39,6 +42,18 @@ int MaxTextureEdge() {
 
 }  // namespace
 
+int TextureEdgeLimit(HWND window) {
+  int side = 0;
+  RECT client{};
+  if (window != nullptr && GetClientRect(window, &client))
+    side = std::max(client.right - client.left, client.bottom - client.top);
+  if (side <= 0) side = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  int budgetEdge = 1;
+  while (size_t(budgetEdge) * 2 * size_t(budgetEdge) * 2 * 4 <= kTextureBudgetBytes) budgetEdge *= 2;
+  if (side <= 0) return budgetEdge;
+  return std::min(budgetEdge, TextureEdge(int(std::min(2 * int64_t(side), int64_t(0x7FFFFFFF)))));
+}
+
 int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapSlot, BYTE** pixelsSlot) {
   PackedDib dib = *dibSlot;
   if (dib == nullptr) return 0;
@@ -48,6 +63,7 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
   int edge = TextureEdge(int((int64_t(width) + int64_t(height)) / 2));
   int largest = MaxTextureEdge();
   if (edge >= largest) edge = largest;
+  edge = std::min(edge, TextureEdgeLimit(window));
 
   if (*bitmapSlot != nullptr) {
     DeleteObject(*bitmapSlot);
@@ -80,8 +96,10 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
       HGDIOBJ previous = SelectObject(memoryDc, section);
       SelectPalette(memoryDc, scenePalette, TRUE);
       RealizePalette(memoryDc);
-      // Rows and columns the scaling drops are discarded, not blended.
-      SetStretchBltMode(memoryDc, COLORONCOLOR);
+      // Each texel is the mean of the picture's pixels it covers: dropping
+      // the rows and columns between kept ones (COLORONCOLOR) makes
+      // photographs jagged and the solid's faces sparkle.
+      SetStretchBltMode(memoryDc, HALFTONE);
       DrawPackedDib(memoryDc, 0, 0, edge, edge, dib, 0, 0, width, height, SRCCOPY);
       GdiFlush();  // the pixels complete in memory before OpenGL reads them
       if (previous != nullptr) SelectObject(memoryDc, previous);
@@ -94,4 +112,40 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
   FreePackedDib(dib);
   *dibSlot = nullptr;
   return 1;
+}
+
+// The texture object replaces the display list's copy of the image: the list
+// only binds it, so a frame does not copy up to six images per drawn copy.
+// The object carries its own filters and wrap mode (texture parameters
+// belong to the object). A face is mostly far smaller than its picture: the
+// object keeps a chain of halved images (GL builds it from the image as it
+// is specified) and a face samples the level nearest its own size,
+// linearly. Sampling every n-th texel of the full image instead made
+// photographs sparkle as the solid turned, and cost more: the scattered
+// reads of a large image are what a software rasteriser spends a frame on.
+void MakeTextureObject(int slot) {
+  if (textureEdge[slot] == 0 || texturePixels[slot] == nullptr) return;
+  glGenTextures(1, &textureObject[slot]);
+  glBindTexture(GL_TEXTURE_2D, textureObject[slot]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, textureEdge[slot], textureEdge[slot], 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+               texturePixels[slot]);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // GL holds the texels now; a second copy of six large pictures was most
+  // of the saver's memory.
+  if (textureBitmap[slot] != nullptr) DeleteObject(textureBitmap[slot]);
+  textureBitmap[slot] = nullptr;
+  texturePixels[slot] = nullptr;
+}
+
+void ReleaseTexelCopies() {
+  for (int slot = 0; slot < kPictureSlots; ++slot) {
+    if (textureBitmap[slot] != nullptr) DeleteObject(textureBitmap[slot]);
+    textureBitmap[slot] = nullptr;
+    texturePixels[slot] = nullptr;
+  }
 }

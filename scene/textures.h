@@ -6,14 +6,28 @@
 #include "package/dib_reader.h"
 #include "win32.h"
 
+#include <cstddef>
+
 // The texture edge for a picture whose mean side is `size`: the largest power
 // of two not above it for 1 to 65535, 32768 above that and for negative
 // values, 0 for 0.
 int TextureEdge(int size);
 
+// No picture's texture holds more than this many bytes of texels (its
+// smaller levels add a third): a 65000 x 1000 picture took 2.2 GB and
+// eleven seconds to load before.
+constexpr size_t kTextureBudgetBytes = size_t(64) << 20;
+
+// The largest texture edge worth making for the scene window `window`: a
+// face never shows more pixels across than the window's larger side (the
+// screen's when the window has no size), so the edge stops at the largest
+// power of two not above twice that side, and at the texel budget.
+int TextureEdgeLimit(HWND window);
+
 // Turns the slot's picture into its texture: a square DIB section of
 // TextureEdge(mean side) texels (capped by the current context's largest
-// texture), the picture stretched onto it through `scenePalette`, then the
+// texture and by TextureEdgeLimit), the picture shrunk onto it through
+// `scenePalette` with each texel the mean of the pixels it covers, then the
 // picture released. Returns 0 when the slot holds no picture, else 1. When
 // no context is current (none could be made) or the DIB section cannot be
 // made, the slot ends without a texture (edge 0), as an empty slot.
@@ -22,3 +36,14 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
 // Sets every alpha byte of every slot's texture to 255: GDI leaves alpha at 0,
 // and the decal texture environment would then show no picture at all.
 void FillOpaqueAlpha();
+
+// Puts the slot's texels (opaque already) into a texture object of its own,
+// `textureObject[slot]`, with its smaller levels and a filter that uses
+// them, then releases the texel copy (the DIB section). Needs the scene's
+// context current and the unpack alignment at 1; a slot without texels is
+// left without an object.
+void MakeTextureObject(int slot);
+
+// Deletes what is left of the slots' DIB sections (the textures of slots
+// the solid does not show). The slots keep their edges.
+void ReleaseTexelCopies();

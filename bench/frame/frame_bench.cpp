@@ -1,7 +1,8 @@
 // Frame cost of the saver against a bare-EGL reference, in the same run.
 //
 // The saver: a package of six pictures whose texture edge is 512, 1024 or
-// 2048, the real scene window on a 1920 x 1080 headless screen, three cubes
+// 2048, the real scene window on a 1920 x 1080 headless screen (or the size
+// given), three cubes
 // (the main one orbiting, both satellites), one frame = one tick and one
 // paint (which ends in SwapBuffers into the window's store). The reference:
 // the same three cubes in the same places with the same six textures, drawn
@@ -37,8 +38,9 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// The screen, 1920 x 1080 unless the second argument names another (WxH).
+int screenWidth = 1920;
+int screenHeight = 1080;
 constexpr int kWarmUp = 5;
 // Six pictures, both satellites, distance 0, the main cube orbiting, orbit 3
 // and spins 2, 3, 1 degrees a tick, the 25 ms timer.
@@ -124,8 +126,8 @@ LRESULT CALLBACK StandInSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 // A reference side: its own bare context and the cubes on it.
 struct Reference {
   Reference(int depthBits, int stencilBits, const std::vector<std::vector<uint8_t>>& pictures, int edge)
-      : gl(kWidth, kHeight, depthBits, stencilBits) {
-    if (gl.ok()) frame = std::make_unique<ReferenceFrame>(kWidth, kHeight, pictures, edge);
+      : gl(screenWidth, screenHeight, depthBits, stencilBits) {
+    if (gl.ok()) frame = std::make_unique<ReferenceFrame>(screenWidth, screenHeight, pictures, edge);
     BareGl::ReleaseCurrent();
   }
   void Round(int count) {
@@ -159,11 +161,11 @@ bool MeasureEdge(const std::string& root, int edge, int frames, EdgeCosts* costs
 
   WriteBenchPackage(root, edge);
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  HWND saver = CreateWindowExA(0, "FrameBenchSaver", "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
-                               kHeight, nullptr, nullptr, instance, nullptr);
+  HWND saver = CreateWindowExA(0, "FrameBenchSaver", "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, screenWidth,
+                               screenHeight, nullptr, nullptr, instance, nullptr);
   HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                               kWidth, kHeight, saver, nullptr, instance, nullptr);
+                               screenWidth, screenHeight, saver, nullptr, instance, nullptr);
   if (scene == nullptr) {
     fprintf(stderr, "bench_frame: the scene window could not be created\n");
     DestroyWindow(saver);
@@ -207,10 +209,17 @@ bool MeasureEdge(const std::string& root, int edge, int frames, EdgeCosts* costs
 int main(int argc, char** argv) {
   int frames = argc > 1 ? atoi(argv[1]) : 200;
   if (frames < 5) frames = 200;
+  if (argc > 2 && (sscanf(argv[2], "%dx%d", &screenWidth, &screenHeight) != 2 || screenWidth < 64 || screenHeight < 64 ||
+                   screenWidth > 8192 || screenHeight > 8192)) {
+    fprintf(stderr, "usage: bench_frame [FRAMES] [WIDTHxHEIGHT]\n");
+    return 2;
+  }
+  char screen[32];
+  snprintf(screen, sizeof screen, "%dx%d", screenWidth, screenHeight);
   char pattern[] = "/tmp/glimmer-frame-bench-XXXXXX";
   std::string root = mkdtemp(pattern);
   setenv("GLIMMER_BACKEND", "headless", 1);
-  setenv("GLIMMER_SCREEN", "1920x1080", 1);
+  setenv("GLIMMER_SCREEN", screen, 1);
   setenv("GLIMMER_WINDOWS_DIR", root.c_str(), 1);
   setenv("GLIMMER_REGISTRY", (root + "/user.reg").c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -224,7 +233,7 @@ int main(int argc, char** argv) {
   RegisterSceneWindowClass(GetModuleHandleA(nullptr));
 
   printf("frame cost at %d x %d, six pictures, three cubes, %d frames each in 5 alternating rounds (CPU ms per frame, all threads)\n",
-         kWidth, kHeight, frames);
+         screenWidth, screenHeight, frames);
   double load[1] = {0};
   getloadavg(load, 1);
   printf("load average %.2f on %ld cores\n", load[0], sysconf(_SC_NPROCESSORS_ONLN));

@@ -24,8 +24,11 @@ ReferenceFrame::ReferenceFrame(int width, int height, const std::vector<std::vec
   glGenTextures(6, textures_);
   for (int i = 0; i < 6; ++i) {
     glBindTexture(GL_TEXTURE_2D, textures_[i]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // The filtering the saver's texture objects use: mipmaps, the nearest
+    // level sampled linearly.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pictures[i].data());
   }
   glEnable(GL_TEXTURE_2D);

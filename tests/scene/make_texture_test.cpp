@@ -84,6 +84,37 @@ TEST(MakeTexture, PictureStretchedOntoASquare) {
   textureBitmap[0] = nullptr;
 }
 
+// The edge stops at the screen's limit and the texel budget whatever the
+// picture claims; each texel of a shrunk picture is the mean of the pixels
+// it covers (a fine black and white check becomes even grey).
+TEST(MakeTexture, LargePicturesShrinkToTheLimitByAveraging) {
+  BareGl gl(8, 8);
+  ASSERT_TRUE(gl.ok());
+  int limit = TextureEdgeLimit(nullptr);
+  ASSERT_GT(limit, 0);
+  ASSERT_LE(size_t(limit) * size_t(limit) * 4, kTextureBudgetBytes);
+  Slot wide;
+  wide.dib = TwoTonePicture(65000, 2, 0x00FF00, 0x00FF00);
+  ASSERT_EQ(wide.Make(), 1);
+  EXPECT_EQ(wide.edge, limit);
+  DeleteObject(wide.bitmap);
+
+  // A 64 x 32 check of black and white pixels becomes 32 x 32 texels, each
+  // the mean of one black and one white pixel: dropping every other column
+  // would leave all black or all white.
+  Slot check;
+  check.dib = TwoTonePicture(64, 32, 0, 0);
+  int row = 64 * 3;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((x + y) % 2 == 1) memset(check.dib + kDibHeaderSize + size_t(y) * row + x * 3, 0xFF, 3);
+  ASSERT_EQ(check.Make(), 1);
+  ASSERT_EQ(check.edge, 32);
+  for (int i = 0; i < 32 * 32; ++i)
+    for (int c = 0; c < 3; ++c) ASSERT_NEAR(check.pixels[i * 4 + c], 127, 1) << "texel " << i;
+  DeleteObject(check.bitmap);
+}
+
 // Making a slot's texture again replaces its DIB section.
 TEST(MakeTexture, RemakingReplacesTheSection) {
   BareGl gl(8, 8);
@@ -112,26 +143,25 @@ TEST(MakeTexture, NoContextNoTexture) {
   EXPECT_EQ(slot.pixels, nullptr);
 }
 
-// A DIB section that cannot be made (here: no address space left for a
-// 16384-texel square) leaves the slot without a texture, and the alpha fill
-// passes it by.
+// A DIB section that cannot be made (here: no address space left for the
+// largest texture the screen takes) leaves the slot without a texture, and
+// the alpha fill passes it by.
 TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   BareGl gl(8, 8);
   ASSERT_TRUE(gl.ok());
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  if (largest < 16384) GTEST_SKIP() << "largest texture " << largest;
+  int edge = TextureEdgeLimit(nullptr);
+  ASSERT_GE(edge, 1024);
   imageCount = 1;
-  pictureDib[0] = TwoTonePicture(32767, 1, 0xFF0000, 0xFF0000);  // mean side 16384
+  pictureDib[0] = TwoTonePicture(2 * edge - 1, 1, 0xFF0000, 0xFF0000);  // mean side `edge`
   rlimit kept;
   getrlimit(RLIMIT_AS, &kept);
   rlimit tight = kept;
-  // Room for what runs now, not for 1 GiB of texels.
+  // Room for what runs now, not for the section's texels.
   FILE* status = fopen("/proc/self/statm", "r");
   unsigned long pages = 0;
   ASSERT_EQ(fscanf(status, "%lu", &pages), 1);
   fclose(status);
-  tight.rlim_cur = pages * 4096ul + (256ul << 20);
+  tight.rlim_cur = pages * 4096ul + size_t(edge) * size_t(edge) * 2;
   ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
   int made = MakeTexture(nullptr, &pictureDib[0], &textureEdge[0], &textureBitmap[0], &texturePixels[0]);
   setrlimit(RLIMIT_AS, &kept);

@@ -59,7 +59,9 @@ TEST(SceneLifecycle, FiveHundredRecreationsLeaveNothingBehind) {
   for (int cycle = 0; cycle < 500; ++cycle) {
     ASSERT_TRUE(host.CreateScene()) << "cycle " << cycle;
     ASSERT_NE(sceneContext, nullptr);
-    ASSERT_EQ(textureBitmap[0] != nullptr && textureBitmap[1] != nullptr, true);
+    ASSERT_EQ(textureObject[0] != 0 && textureObject[1] != 0, true);
+    // The texture objects hold the pictures; the texel copies are gone.
+    ASSERT_EQ(textureBitmap[0] == nullptr && texturePixels[0] == nullptr, true);
     host.Run(25);
     Held held = WhatTheSceneHolds();
     host.DestroyScene();

@@ -1,12 +1,19 @@
 // glimmerkit pack: writes a content package. Everything that would make a
-// package the saver shows wrongly is refused here, with the reason.
+// package the saver shows wrongly is refused here, with the reason and the
+// file it concerns; a refused package is not written at all.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "package/package_layout.h"
@@ -14,6 +21,9 @@
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
 #include "tools/glimmerkit/package_writer.h"
+#include "tools/glimmerkit/photo_shaping.h"
+#include "tools/glimmerkit/picture_sources.h"
+#include "tools/glimmerkit/replace_file.h"
 
 namespace {
 
@@ -23,9 +33,12 @@ constexpr int kMostSatellites = 2;
 
 void PrintHelp() {
   printf(
-      "usage: glimmerkit pack --output FILE --name NAME [OPTIONS] [PICTURE.jpg ...]\n"
+      "usage: glimmerkit pack --output FILE --name NAME [OPTIONS] [PICTURE.jpg|FOLDER ...]\n"
       "\n"
-      "Writes a content package from up to six JPEG pictures, in face order.\n"
+      "Writes a content package from up to six JPEG pictures, in face order: the\n"
+      "files named, the .jpg and .jpeg files of each folder named (in name order),\n"
+      "and the pictures each --list names. A camera's portrait photo is turned\n"
+      "upright by its EXIF orientation without being encoded again.\n"
       "\n"
       "  -o, --output FILE         the package to write (NAME.DAT beside the saver)\n"
       "  -n, --name TEXT           the saver's name, up to %u bytes\n"
@@ -44,6 +57,15 @@ void PrintHelp() {
       "      --spin-y N              -128 to 127 (default 0)\n"
       "      --spin-z N\n"
       "      --slow-timer          a frame every 1200 ms instead of every 25 ms\n"
+      "  -l, --list FILE           pictures named in FILE, one path a line (\"-\": standard\n"
+      "                            input); paths are taken from FILE's folder\n"
+      "      --max-edge N          shrink pictures whose longest edge exceeds N pixels\n"
+      "                            (16 to 16384; 2048 is plenty for the saver)\n"
+      "      --fit crop|pad        make each picture square: crop its centre square, or\n"
+      "                            pad it with black (default: store it as it is, which\n"
+      "                            the saver stretches onto the square faces)\n"
+      "      --quality Q           JPEG quality of shrunk or squared pictures, 1 to 100\n"
+      "                            (default 90)\n"
       "  -h, --help                this text\n",
       kSaverNameMaxLength, kBannerMaxLength);
 }
@@ -59,6 +81,9 @@ enum LongOnly {
   kSpinY,
   kSpinZ,
   kSlowTimer,
+  kMaxEdge,
+  kFit,
+  kQuality,
 };
 
 const option kOptions[] = {
@@ -76,6 +101,10 @@ const option kOptions[] = {
     {"spin-y", required_argument, nullptr, kSpinY},
     {"spin-z", required_argument, nullptr, kSpinZ},
     {"slow-timer", no_argument, nullptr, kSlowTimer},
+    {"list", required_argument, nullptr, 'l'},
+    {"max-edge", required_argument, nullptr, kMaxEdge},
+    {"fit", required_argument, nullptr, kFit},
+    {"quality", required_argument, nullptr, kQuality},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -93,6 +122,8 @@ bool ParseNumber(const char* text, long low, long high, long* value) {
 // Reads one picture and keeps it through its end-of-image marker.
 bool LoadPicture(const std::string& path, std::vector<uint8_t>* picture, std::string* error) {
   std::vector<uint8_t> bytes;
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return *error = path + ": is a directory", false;
   if (!ReadFileBytes(path, &bytes, error)) return false;
   JpegFacts facts = ReadJpegFacts(bytes.data(), bytes.size());
   if (!facts.usable) {
@@ -108,6 +139,38 @@ bool LoadPicture(const std::string& path, std::vector<uint8_t>* picture, std::st
   return true;
 }
 
+// Bytes for people: "812 KB", "3.4 MB".
+std::string Size(uint64_t bytes) {
+  char text[32];
+  if (bytes < 1000) snprintf(text, sizeof text, "%llu bytes", (unsigned long long)bytes);
+  else if (bytes < 1000 * 1000) snprintf(text, sizeof text, "%.0f KB", bytes / 1e3);
+  else snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  return text;
+}
+
+// One line on a terminal that says which picture is being worked on, once
+// the work has taken longer than a second; gone again when the work ends.
+class ProgressLine {
+ public:
+  ProgressLine() : shown_(isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
+  ~ProgressLine() {
+    if (width_ > 0) fprintf(stderr, "\r%*s\r", width_, "");
+  }
+  void Show(int index, int count, const std::string& path) {
+    if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+    std::string name = std::filesystem::path(path).filename().string();
+    int width = fprintf(stderr, "\rglimmerkit pack: picture %d of %d: %.40s", index + 1, count, name.c_str());
+    if (width < width_) fprintf(stderr, "%*s", width_ - width, "");
+    width_ = std::max(width_, width);
+    fflush(stderr);
+  }
+
+ private:
+  bool shown_;
+  std::chrono::steady_clock::time_point start_;
+  int width_ = 0;
+};
+
 }  // namespace
 
 int RunPackCommand(int argc, char** argv) {
@@ -117,11 +180,14 @@ int RunPackCommand(int argc, char** argv) {
   bool named = false;
   long imageCount = -1;
   std::string error;
+  PictureSources sources;
+  ShapingRequest shaping;
 
   optind = 1;
   opterr = 0;
   int option;
-  while ((option = getopt_long(argc, argv, "o:n:d:b:h", kOptions, nullptr)) != -1) {
+  // "-": pictures and options in the order given, so pictures keep their places.
+  while ((option = getopt_long(argc, argv, "-o:n:d:b:l:h", kOptions, nullptr)) != -1) {
     long value = 0;
     auto number = [&](long low, long high, const char* what) {
       if (ParseNumber(optarg, low, high, &value)) return true;
@@ -164,6 +230,25 @@ int RunPackCommand(int argc, char** argv) {
       case kSpinY: if (!step(kSpinStepYByte, "--spin-y")) return 2; break;
       case kSpinZ: if (!step(kSpinStepZByte, "--spin-z")) return 2; break;
       case kSlowTimer: contents.settings[kSlowTimerByte] = 1; break;
+      case 1:
+        if (!AddPicturePath(optarg, &sources, &error)) return CommandError(kName, error);
+        break;
+      case 'l':
+        if (!AddPictureList(optarg, &sources, &error)) return CommandError(kName, error);
+        break;
+      case kMaxEdge:
+        if (!number(16, 16384, "--max-edge")) return 2;
+        shaping.maxEdge = unsigned(value);
+        break;
+      case kFit:
+        if (strcmp(optarg, "crop") == 0) shaping.fit = PictureFit::kCrop;
+        else if (strcmp(optarg, "pad") == 0) shaping.fit = PictureFit::kPad;
+        else return CommandError(kName, std::string("--fit takes crop or pad, not '") + optarg + "'", 2);
+        break;
+      case kQuality:
+        if (!number(1, 100, "--quality")) return 2;
+        shaping.quality = int(value);
+        break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -174,10 +259,14 @@ int RunPackCommand(int argc, char** argv) {
 
   if (output.empty()) return CommandError(kName, "--output FILE is required", 2);
   if (!named) return CommandError(kName, "--name TEXT is required", 2);
-  int pictureCount = argc - optind;
+  for (int i = optind; i < argc; ++i)  // behind "--"
+    if (!AddPicturePath(argv[i], &sources, &error)) return CommandError(kName, error);
+  for (const std::string& skipped : sources.skipped)
+    fprintf(stderr, "glimmerkit pack: skipped %s: not a .jpg or .jpeg file\n", skipped.c_str());
+  int pictureCount = int(sources.pictures.size());
   if (pictureCount > kMaxPackagePictures)
     return CommandError(kName, std::to_string(pictureCount) + " pictures given; a package holds at most " +
-                                   std::to_string(kMaxPackagePictures), 2);
+                                   std::to_string(kMaxPackagePictures) + " (name them, or list them with --list)", 2);
   if (imageCount < 0) imageCount = pictureCount;
   if (imageCount < pictureCount)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
@@ -196,15 +285,48 @@ int RunPackCommand(int argc, char** argv) {
 
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   contents.pictures.resize(imageCount);
-  for (int i = 0; i < pictureCount; ++i)
-    if (!LoadPicture(argv[optind + i], &contents.pictures[i], &error)) return CommandError(kName, error);
+  uint64_t givenBytes = 0, storedBytes = 0;
+  int turned = 0, trimmed = 0, reencoded = 0;
+  {
+    ProgressLine progress;
+    for (int i = 0; i < pictureCount; ++i) {
+      const std::string& path = sources.pictures[i];
+      progress.Show(i, pictureCount, path);
+      std::vector<uint8_t> given;
+      if (!LoadPicture(path, &given, &error)) return CommandError(kName, error);
+      ShapedPicture shaped;
+      if (!ShapePicture(given, shaping, &shaped, &error)) return CommandError(kName, path + ": " + error);
+      givenBytes += given.size();
+      storedBytes += shaped.jpeg.size();
+      turned += shaped.turned;
+      trimmed += shaped.trimmed;
+      reencoded += shaped.reencoded;
+      contents.pictures[i] = std::move(shaped.jpeg);
+    }
+  }
 
-  uint64_t total = PictureAreaOffset(contents);
-  for (const auto& picture : contents.pictures) total += picture.size();
+  uint64_t total = PictureAreaOffset(contents) + storedBytes;
   if (total > 0x7FFFFFFFu)
     return CommandError(kName, "the pictures take " + std::to_string(total) +
                                    " bytes; a package keeps its pictures below 2 GiB");
 
-  if (!WriteFileBytes(output, WritePackage(contents), &error)) return CommandError(kName, error);
+  std::vector<uint8_t> package = WritePackage(contents);
+  if (!ReplaceFile(output, std::string(package.begin(), package.end()), 0666, &error))
+    return CommandError(kName, error);
+
+  std::string summary = "wrote " + output + ": " + std::to_string(pictureCount) +
+                        (pictureCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
+  if (turned > 0)
+    summary += "; " + std::to_string(turned) + " turned upright" +
+               (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");
+  if (reencoded > 0) {
+    summary += "; " + std::to_string(reencoded) + (shaping.fit == PictureFit::kAsGiven ? " shrunk" : " made square");
+    if (storedBytes < givenBytes)
+      summary += ", pictures " + Size(givenBytes) + " -> " + Size(storedBytes) + " (" +
+                 std::to_string((givenBytes - storedBytes) * 100 / givenBytes) + "% smaller)";
+    else
+      summary += ", pictures " + Size(givenBytes) + " -> " + Size(storedBytes);
+  }
+  printf("glimmerkit pack: %s\n", summary.c_str());
   return 0;
 }

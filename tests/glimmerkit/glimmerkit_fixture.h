@@ -1,0 +1,68 @@
+// The built glimmerkit as a person runs it, in a scratch folder of its own:
+// its exit code and what it printed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/glimmerkit/jpeg_encoder.h"
+
+namespace glimmerkit_test {
+
+class Glimmerkit : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/glimmerkit-test-XXXXXX";
+    folder_ = mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+  // Runs glimmerkit with `arguments` (already quoted for the shell); keeps
+  // what it printed.
+  int Run(const std::string& arguments) {
+    std::string command = environment_ + "'" + GLIMMERKIT_PROGRAM + "' " + arguments + " >'" + Path("out.txt") +
+                          "' 2>'" + Path("err.txt") + "'";
+    int status = system(command.c_str());
+    out_ = Read(Path("out.txt"));
+    err_ = Read(Path("err.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    Write(path, std::string(bytes.begin(), bytes.end()));
+  }
+
+  // A small picture of one colour, written to `name`; returns its bytes.
+  std::string Picture(const std::string& name, unsigned width, unsigned height, uint8_t shade) {
+    JpegPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.samples.assign(width * height * 3, shade);
+    std::vector<uint8_t> jpeg = EncodeJpeg(picture);
+    Write(Path(name), jpeg);
+    return std::string(jpeg.begin(), jpeg.end());
+  }
+
+  std::string folder_;
+  std::string environment_;  // "NAME=value " settings put before the program
+  std::string out_;
+  std::string err_;
+};
+
+}  // namespace glimmerkit_test

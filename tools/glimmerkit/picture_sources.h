@@ -1,0 +1,22 @@
+// Where pack takes its pictures from: files named on the command line,
+// folders (their .jpg and .jpeg files, in name order), and lists (text
+// files with one picture path a line).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PictureSources {
+  std::vector<std::string> pictures;
+  std::vector<std::string> skipped;  // files in a folder that are not JPEG by name
+};
+
+// Adds a file, or the JPEG files of a folder. False with `error` when the
+// path cannot be read.
+bool AddPicturePath(const std::string& path, PictureSources* sources, std::string* error);
+
+// Adds the pictures a list names: one path a line, relative paths taken
+// from the list's folder, blank lines and lines starting with '#' skipped;
+// "-" reads the list from standard input (paths relative to the current
+// folder).
+bool AddPictureList(const std::string& list, PictureSources* sources, std::string* error);

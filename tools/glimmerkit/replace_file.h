@@ -1,0 +1,9 @@
+// Writing a file so that it is either the old one or the whole new one:
+// the bytes go to a temporary file in the same folder, which is flushed to
+// disk and renamed over the old one. A failure leaves no temporary behind.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error);

@@ -10,6 +10,9 @@ int RunInfoCommand(int argc, char** argv);
 int RunExtractCommand(int argc, char** argv);
 int RunSnapshotCommand(int argc, char** argv);
 int RunShowCommand(int argc, char** argv);
+int RunInstallCommand(int argc, char** argv);
+int RunUninstallCommand(int argc, char** argv);
+int RunListCommand(int argc, char** argv);
 
 // Prints "glimmerkit COMMAND: message" to stderr and returns `code`.
 int CommandError(const char* command, const std::string& message, int code = 1);

@@ -20,12 +20,15 @@ const Command kCommands[] = {
     {"extract", "write a package's pictures out as JPEG files", RunExtractCommand},
     {"snapshot", "render a package as the saver shows it, to a PNG file", RunSnapshotCommand},
     {"show", "show a package's scene on the display", RunShowCommand},
+    {"install", "make a saver of a package: its folder, its link, its xscreensaver entry", RunInstallCommand},
+    {"uninstall", "remove an installed saver", RunUninstallCommand},
+    {"list", "list the installed savers", RunListCommand},
 };
 
 void PrintUsage(FILE* out) {
   fprintf(out, "usage: glimmerkit COMMAND [OPTIONS] [ARGUMENTS]\n\ncommands:\n");
   for (const Command& command : kCommands) fprintf(out, "  %-10s %s\n", command.name, command.summary);
-  fprintf(out, "\n'glimmerkit COMMAND --help' tells more about each.\n");
+  fprintf(out, "\n'glimmerkit COMMAND --help' tells more about each; 'glimmerkit --version' the version.\n");
 }
 
 }  // namespace
@@ -43,6 +46,10 @@ int main(int argc, char** argv) {
   const char* name = argv[1];
   if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 || strcmp(name, "help") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (strcmp(name, "--version") == 0 || strcmp(name, "-V") == 0) {
+    printf("glimmerkit %s\n", GLIMMERKIT_VERSION);
     return 0;
   }
   for (const Command& command : kCommands)

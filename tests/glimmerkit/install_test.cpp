@@ -1,0 +1,214 @@
+// glimmerkit install, uninstall and list in a home and a data root of their
+// own: what lands where, what a repeat, a clash, a bad name and a failing
+// destination do, and the edit of ~/.xscreensaver.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "glimmerkit/glimmerkit_fixture.h"
+#include "tools/glimmerkit/package_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Installing : public glimmerkit_test::Glimmerkit {
+ protected:
+  void SetUp() override {
+    Glimmerkit::SetUp();
+    fs::create_directory(Path("home"));
+    environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("root") + "' ";
+    Write(Path("beach.DAT"), Package("Beach", 10));
+    Write(Path("other.DAT"), Package("Other", 200));
+    Write(Path("song.wav"), std::string("RIFF song"));
+  }
+
+  std::vector<uint8_t> Package(const std::string& name, uint8_t shade) {
+    JpegPicture picture;
+    picture.width = picture.height = 8;
+    picture.samples.assign(8 * 8 * 3, shade);
+    PackageContents contents;
+    contents.name = name;
+    contents.settings[0] = 1;
+    contents.pictures = {EncodeJpeg(picture)};
+    return WritePackage(contents);
+  }
+
+  // Installs with the built glimmerkit standing in for the engine: the link
+  // only has to point at a program.
+  int Install(const std::string& arguments) { return Run("install --saver '" + Engine() + "' " + arguments); }
+  static std::string Engine() { return GLIMMERKIT_PROGRAM; }
+
+  std::string Folder(const std::string& name) { return Path("root/vantrel/ssavers/" + name); }
+  std::string Link(const std::string& name) { return Path("home/.local/bin/" + name + ".scr"); }
+
+  // Every path below the scratch folder's home and data root.
+  std::vector<std::string> Tree() {
+    std::vector<std::string> paths;
+    for (const char* top : {"home", "root"}) {
+      std::error_code ignored;
+      if (!fs::exists(Path(top))) continue;
+      for (auto it = fs::recursive_directory_iterator(Path(top), ignored); it != fs::recursive_directory_iterator();
+           it.increment(ignored))
+        paths.push_back(it->path().string().substr(folder_.size()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+};
+
+TEST_F(Installing, InstallRepeatListUninstall) {
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
+  EXPECT_NE(out_.find("installed beach (\"Beach\", 1 picture, 1 song)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find(Link("beach") + " /s"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("glimmerkit uninstall beach"), std::string::npos) << out_;
+  EXPECT_EQ(Read(Folder("beach") + "/beach.DAT"), Read(Path("beach.DAT")));
+  EXPECT_EQ(Read(Folder("beach") + "/juk00001.wav"), "RIFF song");
+  EXPECT_EQ(fs::read_symlink(Link("beach")), Engine());
+  std::vector<std::string> installed = Tree();
+
+  // Again: nothing changes, not even the files' identity.
+  struct stat before, after;
+  ASSERT_EQ(stat((Folder("beach") + "/beach.DAT").c_str(), &before), 0);
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
+  EXPECT_NE(out_.find("beach is installed already; nothing changed"), std::string::npos) << out_;
+  ASSERT_EQ(stat((Folder("beach") + "/beach.DAT").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(Tree(), installed);
+
+  ASSERT_EQ(Install("--name sea '" + Path("other.DAT") + "'"), 0) << err_;
+  ASSERT_EQ(Run("list"), 0) << err_;
+  EXPECT_NE(out_.find("beach                \"Beach\", 1 picture, 1 song; " + Link("beach")), std::string::npos) << out_;
+  EXPECT_NE(out_.find("sea                  \"Other\", 1 picture, 0 songs; " + Link("sea")), std::string::npos) << out_;
+
+  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  EXPECT_NE(out_.find("removed beach"), std::string::npos) << out_;
+  EXPECT_FALSE(fs::exists(Folder("beach")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Link("beach"))));
+  EXPECT_TRUE(fs::exists(Folder("sea")));
+  EXPECT_EQ(Run("uninstall beach"), 1);
+  EXPECT_NE(err_.find("no saver named beach is installed"), std::string::npos) << err_;
+  ASSERT_EQ(Run("uninstall sea"), 0) << err_;
+  ASSERT_EQ(Run("list"), 0) << err_;
+  EXPECT_NE(out_.find("no savers installed"), std::string::npos) << out_;
+}
+
+struct Refused {
+  const char* name;
+  std::string arguments;  // behind "install --saver ENGINE"
+  int code;
+  const char* message;
+};
+
+// Whatever is refused leaves the home and the data root as they were.
+TEST_F(Installing, RefusalsLeaveNothingBehind) {
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "'"), 0) << err_;
+  std::vector<std::string> installed = Tree();
+  std::string beach = Read(Folder("beach") + "/beach.DAT");
+  Write(Path("file"), std::string("a plain file"));
+  Write(Path("broken.DAT"), std::string(100, 'x'));
+  const Refused cases[] = {
+      {"name clash", "--name beach '" + Path("other.DAT") + "'", 1, "a different saver named beach is installed"},
+      {"parent folder", "--name .. '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
+      {"path", "--name a/b '" + Path("other.DAT") + "'", 2, "holds a character other than"},
+      {"option-like", "--name=-rf '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
+      {"space", "--name 'my saver' '" + Path("other.DAT") + "'", 2, "holds a character other than"},
+      {"too long", "--name " + std::string(65, 'a') + " '" + Path("other.DAT") + "'", 2, "longer than 64"},
+      {"unwritable link folder", "--name sea --bin-dir '" + Path("file/bin") + "' '" + Path("other.DAT") + "'", 1,
+       "cannot make"},
+      {"damaged package", "'" + Path("broken.DAT") + "'", 1, "not a package the saver can show"},
+      {"missing song", "'" + Path("other.DAT") + "' '" + Path("none.wav") + "'", 1, "cannot open"},
+      {"package is a folder", "'" + Path("home") + "'", 1, "is a directory"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Install(c.arguments), c.code);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(Tree(), installed);
+    EXPECT_EQ(Read(Folder("beach") + "/beach.DAT"), beach);
+  }
+  // A data root that cannot be made.
+  environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("file/root") + "' ";
+  EXPECT_EQ(Install("--name sea '" + Path("other.DAT") + "'"), 1);
+  EXPECT_NE(err_.find("cannot make"), std::string::npos) << err_;
+  EXPECT_EQ(Tree(), installed);
+  // A fresh data root whose link cannot be made: the folders made for it go too.
+  environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("fresh/root") + "' ";
+  EXPECT_EQ(Install("--name sea --bin-dir '" + Path("file/bin") + "' '" + Path("other.DAT") + "'"), 1);
+  EXPECT_FALSE(fs::exists(Path("fresh"))) << err_;
+}
+
+TEST_F(Installing, ForceReplacesADifferentSaver) {
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
+  fs::remove(Link("beach"));
+  Write(Link("beach"), std::string("#!/bin/sh\n"));  // someone else's program
+  EXPECT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 1);
+  EXPECT_NE(err_.find("is not a link to"), std::string::npos) << err_;
+  ASSERT_EQ(Install("--force --name beach '" + Path("other.DAT") + "'"), 0) << err_;
+  EXPECT_EQ(Read(Folder("beach") + "/beach.DAT"), Read(Path("other.DAT")));
+  EXPECT_FALSE(fs::exists(Folder("beach") + "/juk00001.wav"));  // the folder is the new saver's alone
+  EXPECT_EQ(fs::read_symlink(Link("beach")), Engine());
+  for (const auto& entry : fs::directory_iterator(Path("root/vantrel/ssavers")))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// A settings file as xscreensaver writes it.
+const char kXscreensaverFile[] =
+    "# XScreenSaver Preferences File\n"
+    "# Written by xscreensaver-settings 6.06 for tester on Sat Dec 12 14:00:00 2026.\n"
+    "\n"
+    "timeout:\t0:10:00\n"
+    "cycle:\t\t0:10:00\n"
+    "lock:\t\tFalse\n"
+    "mode:\t\tone\n"
+    "selected:\t2\n"
+    "textLiteral:\tXScreenSaver\n"
+    "imageDirectory:\t\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+    "  GL:\t\t\t\t\"Noseguy\" noseguy -root\t\t\t    \\n\\\n"
+    "\n"
+    "\n"
+    "pointerPollTime:    0:00:05\n";
+
+TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
+  std::string file = Path("home/.xscreensaver");
+  Write(file, std::string(kXscreensaverFile));
+  std::string command = Link("beach") + " --root";
+  std::string expected = kXscreensaverFile;
+  size_t key = expected.find("programs:") + strlen("programs:");
+  expected.insert(key, "\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n");
+  for (int time = 0; time < 2; ++time) {
+    ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
+    EXPECT_EQ(Read(file), expected) << "install " << time + 1;
+    EXPECT_EQ(Read(file + ".glimmerkit-backup"), kXscreensaverFile);
+  }
+  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  EXPECT_NE(out_.find("its entry in"), std::string::npos) << out_;
+  EXPECT_EQ(Read(file), kXscreensaverFile);
+
+  // After xscreensaver's settings program rewrote the list, the entry is a
+  // line among the others; that line goes.
+  std::string rewritten = kXscreensaverFile;
+  size_t noseguy = rewritten.find("  GL:\t\t\t\t\"Noseguy\"");
+  rewritten.insert(noseguy, "  GL: \t\t\t\t" + command + "\t\t\t    \\n\\\n");
+  Write(file, rewritten);
+  ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
+  EXPECT_EQ(Read(file), rewritten) << "an entry is there already";
+  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  EXPECT_EQ(Read(file), kXscreensaverFile);
+
+  // No settings file yet: one with the list alone.
+  fs::remove(file);
+  ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
+  EXPECT_EQ(Read(file), "programs:\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n\n");
+}
+
+}  // namespace

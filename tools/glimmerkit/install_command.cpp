@@ -1,0 +1,288 @@
+// glimmerkit install: makes a saver of a package. The package and its songs
+// go into the saver's folder in the data root and a link NAME.scr to the
+// engine into a folder of programs. Everything is checked first; the files
+// are put together in a hidden folder beside their place and moved there in
+// one step, so an install that fails leaves nothing half-made, and a
+// replaced saver comes back when its replacement fails.
+#include <getopt.h>
+#include <sys/stat.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/saver_installation.h"
+#include "tools/glimmerkit/xscreensaver_programs.h"
+#include "win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kName = "install";
+
+void PrintHelp() {
+  printf(
+      "usage: glimmerkit install PACKAGE.DAT [SONG ...] [OPTIONS]\n"
+      "\n"
+      "Makes a saver: puts the package and its songs into\n"
+      "<data root>/vantrel/ssavers/NAME/ and the link NAME.scr to the saver engine\n"
+      "glimmer-saver into a folder of programs.\n"
+      "\n"
+      "Songs are played in the order given; a song not named juk?????.* already is\n"
+      "renamed juk00001, juk00002, ... by its place, keeping its extension.\n"
+      "\n"
+      "  -n, --name NAME     the saver's file name (default: the package's file name\n"
+      "                      without .DAT); letters, digits, '_', '-', '+', '.'\n"
+      "      --bin-dir DIR   where the link goes (default ~/.local/bin)\n"
+      "      --saver PATH    the engine to link to (default: glimmer-saver beside\n"
+      "                      glimmerkit, else on PATH)\n"
+      "  -f, --force         replace a different saver of the same name\n"
+      "      --xscreensaver  add the saver to the programs of ~/.xscreensaver\n"
+      "  -h, --help          this text\n");
+}
+
+enum LongOnly { kBinDir = 256, kSaver, kXscreensaver };
+
+const option kOptions[] = {
+    {"name", required_argument, nullptr, 'n'},       {"bin-dir", required_argument, nullptr, kBinDir},
+    {"saver", required_argument, nullptr, kSaver},   {"force", no_argument, nullptr, 'f'},
+    {"xscreensaver", no_argument, nullptr, kXscreensaver}, {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "juk" and five characters, a dot and an extension: a name the engine plays.
+bool IsSongName(const std::string& name) {
+  size_t dot = name.find('.');
+  return dot == 8 && name.size() > 9 && strncasecmp(name.c_str(), "juk", 3) == 0;
+}
+
+// The files of the saver's folder: name -> bytes.
+using FolderFiles = std::map<std::string, std::string>;
+
+bool ReadWhole(const fs::path& path, std::string* bytes, std::string* error) {
+  std::error_code failure;
+  if (fs::is_directory(path, failure)) return *error = path.string() + ": is a directory", false;
+  std::vector<uint8_t> data;
+  if (!ReadFileBytes(path.string(), &data, error)) return false;
+  bytes->assign(data.begin(), data.end());
+  return true;
+}
+
+// What the folder holds now, when every entry is a plain file.
+bool ReadFolder(const fs::path& folder, FolderFiles* files) {
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+    std::string bytes, ignored;
+    if (!it->is_regular_file(failure) || !ReadWhole(it->path(), &bytes, &ignored)) return false;
+    (*files)[it->path().filename().string()] = bytes;
+  }
+  return !failure;
+}
+
+bool LinksTo(const fs::path& link, const fs::path& target) {
+  std::error_code failure;
+  return fs::is_symlink(fs::symlink_status(link, failure)) && fs::read_symlink(link, failure) == target && !failure;
+}
+
+// Makes `folder` and the folders above it that are missing; remembers the
+// ones it made, deepest last.
+bool MakeFolders(const fs::path& folder, std::vector<fs::path>* made, std::string* error) {
+  std::vector<fs::path> missing;
+  std::error_code failure;
+  for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, failure)); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (mkdir(it->c_str(), 0755) != 0) return *error = "cannot make " + it->string() + ": " + strerror(errno), false;
+    made->push_back(*it);
+  }
+  if (!fs::is_directory(folder, failure)) return *error = folder.string() + ": not a folder", false;
+  return true;
+}
+
+// Undoes the steps taken so far, newest first.
+class Undo {
+ public:
+  ~Undo() {
+    if (!keep_) {
+      std::error_code ignored;
+      for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)(ignored);
+    }
+  }
+  void Add(std::function<void(std::error_code&)> step) { steps_.push_back(std::move(step)); }
+  void Keep() { keep_ = true; }
+
+ private:
+  std::vector<std::function<void(std::error_code&)>> steps_;
+  bool keep_ = false;
+};
+
+}  // namespace
+
+int RunInstallCommand(int argc, char** argv) {
+  std::string name, saverGiven;
+  fs::path binFolder = DefaultProgramsFolder();
+  bool force = false, xscreensaver = false;
+  optind = 1;
+  opterr = 0;
+  int option;
+  while ((option = getopt_long(argc, argv, "n:fh", kOptions, nullptr)) != -1) {
+    switch (option) {
+      case 'n': name = optarg; break;
+      case kBinDir: binFolder = optarg; break;
+      case kSaver: saverGiven = optarg; break;
+      case 'f': force = true; break;
+      case kXscreensaver: xscreensaver = true; break;
+      case 'h': PrintHelp(); return 0;
+      default:
+        return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
+                                       " (see glimmerkit install --help)", 2);
+    }
+  }
+  if (argc - optind < 1) return CommandError(kName, "give a package (see glimmerkit install --help)", 2);
+  fs::path packagePath = argv[optind];
+  if (name.empty()) {
+    name = packagePath.filename().string();
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0) name.resize(name.size() - 4);
+  }
+  std::string error;
+  if (!IsSafeSaverName(name, &error)) return CommandError(kName, error + " (choose one with --name)", 2);
+
+  // Everything the saver's folder will hold, read and checked first.
+  FolderFiles files;
+  if (!ReadWhole(packagePath, &files[name + ".DAT"], &error)) return CommandError(kName, error);
+  const std::string& package = files[name + ".DAT"];
+  PackageReport report = InspectPackage(std::vector<uint8_t>(package.begin(), package.end()));
+  if (!report.problems.empty())
+    return CommandError(kName, packagePath.string() + ": not a package the saver can show: " + report.problems[0] +
+                                   " (glimmerkit info tells more)");
+  int songs = argc - optind - 1;
+  for (int i = 0; i < songs; ++i) {
+    fs::path song = argv[optind + 1 + i];
+    std::string file = song.filename().string();
+    if (!IsSongName(file)) {
+      std::string extension = song.extension().string();
+      if (extension.size() < 2) return CommandError(kName, song.string() + ": a song needs an extension (.mid, .wav, .mp3, .ogg, .flac)");
+      char number[16];
+      snprintf(number, sizeof number, "juk%05d", i + 1);
+      file = number + extension;
+    }
+    if (files.count(file)) return CommandError(kName, song.string() + ": a second song named " + file);
+    if (!ReadWhole(song, &files[file], &error)) return CommandError(kName, error);
+  }
+  fs::path engine = FindSaverEngine(saverGiven, &error);
+  if (engine.empty()) return CommandError(kName, error);
+
+  std::error_code failure;
+  fs::path savers = InstalledSaversFolder();
+  fs::path folder = savers / name;
+  binFolder = fs::absolute(binFolder, failure);
+  fs::path link = binFolder / (name + ".scr");
+  std::string command = XscreensaverCommand(link);
+  // The engine builds its package's path in a buffer of the platform's size.
+  if ((folder / (name + ".DAT")).string().size() >= MAX_PATH)
+    return CommandError(kName, "the saver's folder " + folder.string() + " is too long a path for the saver");
+  if (xscreensaver && link.string().find_first_of(" \t\n\\\"'$`;&|<>()*?[]#~") != std::string::npos)
+    return CommandError(kName, link.string() + ": xscreensaver cannot run a program whose path holds spaces or quotes");
+
+  // An install that is there already changes nothing; a different saver of
+  // the same name is replaced only when asked.
+  FolderFiles present;
+  bool folderThere = fs::exists(fs::symlink_status(folder, failure));
+  bool sameFolder = folderThere && ReadFolder(folder, &present) && present == files;
+  bool linkThere = fs::exists(fs::symlink_status(link, failure));
+  bool sameLink = LinksTo(link, engine);
+  if (!force && folderThere && !sameFolder)
+    return CommandError(kName, "a different saver named " + name + " is installed in " + folder.string() +
+                                   " (--force replaces it)");
+  if (!force && linkThere && !sameLink)
+    return CommandError(kName, link.string() + " exists and is not a link to " + engine.string() +
+                                   " (--force replaces it)");
+
+  Undo undo;
+  fs::path replacedFolder, replacedLink;
+  std::vector<fs::path> made;
+  auto removeMade = [&made, &undo]() {
+    for (const fs::path& path : made) undo.Add([path](std::error_code& e) { fs::remove(path, e); });
+    made.clear();
+  };
+  if (!sameFolder) {
+    bool ok = MakeFolders(savers, &made, &error);
+    removeMade();
+    if (!ok) return CommandError(kName, error);
+    std::string stageName = (savers / ("." + name + ".install-XXXXXX")).string();
+    if (mkdtemp(stageName.data()) == nullptr)
+      return CommandError(kName, "cannot write in " + savers.string() + ": " + strerror(errno));
+    fs::path stage = stageName;
+    undo.Add([stage](std::error_code& e) { fs::remove_all(stage, e); });
+    for (const auto& [file, bytes] : files)
+      if (!WriteFileBytes((stage / file).string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), &error))
+        return CommandError(kName, error);
+    if (folderThere) {
+      std::string aside = (savers / ("." + name + ".replaced-XXXXXX")).string();
+      if (mkdtemp(aside.data()) == nullptr || rename(folder.c_str(), aside.c_str()) != 0)
+        return CommandError(kName, "cannot move the saver in " + folder.string() + " aside: " + strerror(errno));
+      replacedFolder = aside;
+      undo.Add([aside, folder](std::error_code& e) { fs::rename(aside, folder, e); });
+    }
+    if (rename(stage.c_str(), folder.c_str()) != 0)
+      return CommandError(kName, "cannot make " + folder.string() + ": " + strerror(errno));
+    undo.Add([folder](std::error_code& e) { fs::remove_all(folder, e); });
+  }
+  if (!sameLink) {
+    bool ok = MakeFolders(binFolder, &made, &error);
+    removeMade();
+    if (!ok) return CommandError(kName, error);
+    fs::path temporary = binFolder / ("." + name + ".scr.glimmerkit");
+    fs::remove(temporary, failure);
+    if (symlink(engine.c_str(), temporary.c_str()) != 0)
+      return CommandError(kName, "cannot make the link " + link.string() + ": " + strerror(errno));
+    undo.Add([temporary](std::error_code& e) { fs::remove(temporary, e); });
+    if (linkThere) {
+      fs::path aside = binFolder / ("." + name + ".scr.replaced");
+      if (rename(link.c_str(), aside.c_str()) != 0)
+        return CommandError(kName, "cannot replace " + link.string() + ": " + strerror(errno));
+      replacedLink = aside;
+      undo.Add([aside, link](std::error_code& e) { fs::rename(aside, link, e); });
+    }
+    if (rename(temporary.c_str(), link.c_str()) != 0)
+      return CommandError(kName, "cannot make the link " + link.string() + ": " + strerror(errno));
+    undo.Add([link](std::error_code& e) { fs::remove(link, e); });
+  }
+  bool edited = false;
+  if (xscreensaver && !EditXscreensaverFile(XscreensaverFilePath(), command, true, &edited, &error))
+    return CommandError(kName, error);
+  undo.Keep();
+  // What was replaced goes only once everything else has worked.
+  if (!replacedFolder.empty()) fs::remove_all(replacedFolder, failure);
+  if (!replacedLink.empty()) fs::remove(replacedLink, failure);
+
+  size_t pictures = 0;
+  for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
+  if (sameFolder && sameLink && !edited) {
+    printf("glimmerkit install: %s is installed already; nothing changed\n", name.c_str());
+  } else {
+    printf("glimmerkit install: installed %s (\"%s\", %zu picture%s, %d song%s) in %s\n", name.c_str(),
+           report.name.c_str(), pictures, pictures == 1 ? "" : "s", songs, songs == 1 ? "" : "s",
+           folder.string().c_str());
+  }
+  printf("  run it:        %s /s\n", link.c_str());
+  printf("  configure it:  %s /c\n", link.c_str());
+  if (xscreensaver) printf("  xscreensaver:  %s (in the list of ~/.xscreensaver)\n", command.c_str());
+  printf("  remove it:     glimmerkit uninstall %s%s\n", name.c_str(),
+         binFolder == DefaultProgramsFolder() ? "" : (" --bin-dir " + binFolder.string()).c_str());
+  return 0;
+}

@@ -1,0 +1,77 @@
+// glimmerkit list: the savers installed in the data root, with what their
+// packages hold and whether their link is in place.
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/saver_installation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kName = "list";
+
+void PrintHelp() {
+  printf(
+      "usage: glimmerkit list [--bin-dir DIR]\n"
+      "\n"
+      "Lists the installed savers: name, the saver's own name, pictures, songs and\n"
+      "the link that runs it.\n"
+      "\n"
+      "      --bin-dir DIR   where the links are (default ~/.local/bin)\n"
+      "  -h, --help          this text\n");
+}
+
+}  // namespace
+
+int RunListCommand(int argc, char** argv) {
+  fs::path binFolder;
+  int code = ParseBinFolderOption(kName, argc, argv, PrintHelp, &binFolder);
+  if (code >= 0) return code;
+  if (argc != optind) return CommandError(kName, "takes no arguments (see glimmerkit list --help)", 2);
+
+  std::error_code failure;
+  fs::path savers = InstalledSaversFolder();
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(savers, failure), end; !failure && it != end; it.increment(failure)) {
+    std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if (name[0] != '.' && fs::is_regular_file(it->path() / (name + ".DAT"), ignored)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) {
+    printf("no savers installed in %s\n", savers.c_str());
+    return 0;
+  }
+  for (const std::string& name : names) {
+    std::vector<uint8_t> bytes;
+    std::string error, what;
+    if (ReadFileBytes((savers / name / (name + ".DAT")).string(), &bytes, &error)) {
+      PackageReport report = InspectPackage(bytes);
+      size_t pictures = 0;
+      for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
+      what = "\"" + report.name + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+      if (!report.problems.empty()) what += ", damaged";
+    } else {
+      what = error;
+    }
+    size_t songs = 0;
+    std::error_code ignored;
+    for (fs::directory_iterator it(savers / name, ignored), end; !ignored && it != end; it.increment(ignored))
+      songs += strncasecmp(it->path().filename().c_str(), "juk", 3) == 0;
+    fs::path link = binFolder / (name + ".scr");
+    std::string run = fs::is_symlink(fs::symlink_status(link, ignored)) ? link.string() : "no link in " + binFolder.string();
+    printf("%-20s %s, %zu song%s; %s\n", name.c_str(), what.c_str(), songs, songs == 1 ? "" : "s", run.c_str());
+  }
+  return 0;
+}

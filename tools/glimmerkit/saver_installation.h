@@ -1,0 +1,33 @@
+// Where an installed saver lives: its package and songs in
+// <data root>/vantrel/ssavers/NAME/, where the engine looks first, and the
+// link NAME.scr to the engine in a folder of programs (~/.local/bin unless
+// told otherwise). The engine finds the package from the link's name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A NAME that is a plain file name in every place it goes: the folder, the
+// package, the link and a command line in ~/.xscreensaver. Letters, digits,
+// '_', '-', '+' and '.', starting with a letter or digit, at most 64 bytes.
+bool IsSafeSaverName(const std::string& name, std::string* why);
+
+// <data root>/vantrel/ssavers, the data root as the engine sees it.
+std::filesystem::path InstalledSaversFolder();
+
+// ~/.local/bin.
+std::filesystem::path DefaultProgramsFolder();
+
+// The engine to link to: `given` when not empty, else glimmer-saver beside
+// this program, else on PATH. Absolute; empty with `error` when none is found.
+std::filesystem::path FindSaverEngine(const std::string& given, std::string* error);
+
+// Reads the options of a command whose only option is --bin-dir DIR (and
+// --help, which calls `help`): the folder of links, absolute, in `binFolder`.
+// Returns -1 to go on, else the exit code to end with; optind is left at
+// the first argument.
+int ParseBinFolderOption(const char* command, int argc, char** argv, void (*help)(),
+                         std::filesystem::path* binFolder);
+
+// The command by which xscreensaver runs the saver behind `link`.
+std::string XscreensaverCommand(const std::filesystem::path& link);

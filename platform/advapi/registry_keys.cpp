@@ -14,14 +14,11 @@ const char kHive[] = "HKEY_CURRENT_USER";
 const size_t kMaxValueName = 16383;
 
 platform::HandleTable<std::string>& OpenKeys() {
-  static platform::HandleTable<std::string> table(3);
+  static platform::HandleTable<std::string> table(platform::HandleKind::kRegistryKey);
   return table;
 }
 
-int AsNumber(HKEY key) {
-  uintptr_t value = reinterpret_cast<uintptr_t>(key);
-  return value <= 0x7fffffff ? static_cast<int>(value) : 0;
-}
+uintptr_t AsNumber(HKEY key) { return platform::HandleValue(key); }
 
 // The full path of an open key (or of the hive); false for anything else.
 bool PathOf(HKEY key, std::string* path) {
@@ -29,7 +26,7 @@ bool PathOf(HKEY key, std::string* path) {
     *path = kHive;
     return true;
   }
-  return OpenKeys().With(AsNumber(key), [&](std::string& found) { *path = found; });
+  return OpenKeys().With(AsNumber(key), [&](const std::string& found) { *path = found; });
 }
 
 bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
@@ -52,9 +49,9 @@ LONG SubKeyPath(HKEY parent, LPCSTR subKey, std::string* path) {
 }
 
 LONG HandOut(const std::string& path, PHKEY result) {
-  int number = OpenKeys().Add(path);
+  uintptr_t number = OpenKeys().Add(path);
   if (number == 0) return ERROR_TOO_MANY_OPEN_FILES;
-  *result = reinterpret_cast<HKEY>(static_cast<uintptr_t>(number));
+  *result = reinterpret_cast<HKEY>(number);
   return ERROR_SUCCESS;
 }
 
@@ -185,5 +182,5 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
 
 LSTATUS WINAPI RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
-  return OpenKeys().Remove(AsNumber(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  return OpenKeys().Remove(AsNumber(key)) != nullptr ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

@@ -1,32 +1,25 @@
 // Device context handles, their selected objects and drawing attributes.
 #include "device_context.h"
 
-#include <unordered_map>
-
 #include "display_format.h"
 #include "gdi_objects.h"
+#include "platform/handle_table.h"
 
 namespace platform::gdi {
 namespace {
 
-// Device contexts count up from their own base, apart from GDI objects, and
-// are never reused.
-std::unordered_map<uintptr_t, Dc>& Table() {
-  static std::unordered_map<uintptr_t, Dc> table;
-  return table;
+HandleTable<Dc>& Table() {
+  static HandleTable<Dc>* table = new HandleTable<Dc>(HandleKind::kDeviceContext);
+  return *table;
 }
-uintptr_t nextHandle = 0x10000;
 
 void Hold(HGDIOBJ handle, int delta) {
-  if (Object* object = FindObject(handle)) object->selections += delta;
+  if (auto object = FindObject(handle)) object->selections += delta;
 }
 
 }  // namespace
 
-Dc* FindDc(HDC handle) {
-  auto found = Table().find(reinterpret_cast<uintptr_t>(handle));
-  return found == Table().end() ? nullptr : &found->second;
-}
+DcHold FindDc(HDC handle) { return Table().Find(HandleValue(handle)); }
 
 HDC AddDc(DcKind kind, HWND window) {
   Dc dc;
@@ -37,21 +30,18 @@ HDC AddDc(DcKind kind, HWND window) {
   dc.pen = GetStockObject(BLACK_PEN);
   dc.font = GetStockObject(SYSTEM_FONT);
   dc.palette = GetStockObject(DEFAULT_PALETTE);
+  uintptr_t handle = Table().Add(dc);
+  if (handle == 0) return nullptr;
   for (HGDIOBJ held : {dc.bitmap, dc.brush, dc.pen, dc.font, dc.palette}) Hold(held, +1);
-  uintptr_t key = nextHandle++;
-  Table().emplace(key, dc);
-  return reinterpret_cast<HDC>(key);
+  return reinterpret_cast<HDC>(handle);
 }
 
 bool RemoveDc(HDC handle) {
-  auto found = Table().find(reinterpret_cast<uintptr_t>(handle));
-  if (found == Table().end()) return false;
-  const Dc& dc = found->second;
-  for (HGDIOBJ held : {dc.bitmap, dc.brush, dc.pen, dc.font, dc.palette}) Hold(held, -1);
-  Table().erase(found);
+  DcHold gone = Table().Remove(HandleValue(handle));
+  if (gone == nullptr) return false;
+  for (HGDIOBJ held : {gone->bitmap, gone->brush, gone->pen, gone->font, gone->palette}) Hold(held, -1);
   return true;
 }
-
 
 }  // namespace platform::gdi
 
@@ -67,15 +57,15 @@ HDC CreateCompatibleDC(HDC dc) {
 }
 
 BOOL DeleteDC(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   // Window and screen contexts go back through ReleaseDC.
   if (dc == nullptr || dc->kind != DcKind::kMemory) return FALSE;
   return platform::gdi::RemoveDc(handle) ? TRUE : FALSE;
 }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
-  Dc* dc = FindDc(handle);
-  Object* object = FindObject(objectHandle);
+  auto dc = FindDc(handle);
+  auto object = FindObject(objectHandle);
   if (dc == nullptr || object == nullptr) return nullptr;
   HGDIOBJ* slot = nullptr;
   switch (object->type) {
@@ -93,7 +83,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
     default: return nullptr;
   }
   HGDIOBJ previous = *slot;
-  platform::gdi::Object* old = FindObject(previous);
+  auto old = FindObject(previous);
   if (old != nullptr) old->selections--;
   object->selections++;
   *slot = objectHandle;
@@ -101,7 +91,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return CLR_INVALID;
   COLORREF previous = dc->bkColor;
   dc->bkColor = color & 0x00FFFFFF;
@@ -109,12 +99,12 @@ COLORREF SetBkColor(HDC handle, COLORREF color) {
 }
 
 COLORREF GetBkColor(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   return dc != nullptr ? dc->bkColor : CLR_INVALID;
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return CLR_INVALID;
   COLORREF previous = dc->textColor;
   dc->textColor = color & 0x00FFFFFF;
@@ -122,12 +112,12 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
 }
 
 COLORREF GetTextColor(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   return dc != nullptr ? dc->textColor : CLR_INVALID;
 }
 
 int SetBkMode(HDC handle, int mode) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
   int previous = dc->bkMode;
   dc->bkMode = mode;
@@ -135,12 +125,12 @@ int SetBkMode(HDC handle, int mode) {
 }
 
 int GetBkMode(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   return dc != nullptr ? dc->bkMode : 0;
 }
 
 int SetStretchBltMode(HDC handle, int mode) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || mode < BLACKONWHITE || mode > HALFTONE) return 0;
   int previous = dc->stretchMode;
   dc->stretchMode = mode;
@@ -148,7 +138,7 @@ int SetStretchBltMode(HDC handle, int mode) {
 }
 
 int GetStretchBltMode(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   return dc != nullptr ? dc->stretchMode : 0;
 }
 

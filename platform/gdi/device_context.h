@@ -4,6 +4,8 @@
 // covers the screen pixels it touches.
 #pragma once
 
+#include <memory>
+
 #include "win32/gdi.h"
 
 namespace platform::gdi {
@@ -26,8 +28,10 @@ struct Dc {
   int pixelFormat = 0;  // a memory context's; a window's lives with the window
 };
 
-// The context behind `handle`, or null when it is stale.
-Dc* FindDc(HDC handle);
+// The context behind `handle`, held for as long as the caller keeps it, or
+// null when it is stale.
+using DcHold = std::shared_ptr<Dc>;
+DcHold FindDc(HDC handle);
 
 HDC AddDc(DcKind kind, HWND window);
 bool RemoveDc(HDC handle);

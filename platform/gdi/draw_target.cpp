@@ -23,7 +23,7 @@ std::vector<Target> ResolveTargets(const Dc& dc) {
     ResolveWindowTargets(dc, &targets);
     return targets;
   }
-  Object* object = FindObject(dc.bitmap, OBJ_BITMAP);
+  auto object = FindObject(dc.bitmap, OBJ_BITMAP);
   if (object == nullptr || object->bitmap.bits == nullptr) return targets;
   const Bitmap& b = object->bitmap;
   Target t;
@@ -59,7 +59,7 @@ bool DcClipBox(const Dc& dc, RECT* box) {
 }  // namespace platform::gdi
 
 int GetClipBox(HDC handle, LPRECT rect) {
-  platform::gdi::Dc* dc = platform::gdi::FindDc(handle);
+  auto dc = platform::gdi::FindDc(handle);
   if (dc == nullptr || rect == nullptr) return ERROR;
   return platform::gdi::DcClipBox(*dc, rect) ? SIMPLEREGION : NULLREGION;
 }

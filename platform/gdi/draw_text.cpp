@@ -151,7 +151,7 @@ void DrawLine(const Dc& dc, FontFace* face, const Line& line, int x, int y, int 
 using namespace platform::gdi;
 
 int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
   FontFace* face = FontFace::ForFont(dc->font);
   if (face == nullptr) return 0;
@@ -199,7 +199,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
 }
 
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || text == nullptr || length < 0) return FALSE;
   FontFace* face = FontFace::ForFont(dc->font);
   if (face == nullptr) return FALSE;
@@ -210,7 +210,7 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
 }
 
 BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
   FontFace* face = FontFace::ForFont(dc->font);
   if (face == nullptr) return FALSE;
@@ -220,7 +220,7 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
 }
 
 BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr || metrics == nullptr) return FALSE;
   FontFace* face = FontFace::ForFont(dc->font);
   if (face == nullptr) return FALSE;

@@ -131,7 +131,7 @@ const Glyph& FontFace::GlyphOf(uint32_t character) {
 }
 
 FontFace* FontFace::ForFont(HGDIOBJ font) {
-  Object* object = FindObject(font, OBJ_FONT);
+  auto object = FindObject(font, OBJ_FONT);
   if (object == nullptr) object = FindObject(GetStockObject(SYSTEM_FONT), OBJ_FONT);
   return LoadFace(object->font);
 }

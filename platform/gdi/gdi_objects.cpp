@@ -2,24 +2,33 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+
+#include "platform/handle_table.h"
 
 namespace platform::gdi {
 
-// Stock objects live at kStockBase + index, clear of the small numbers a
-// class brush uses for a system colour (index + 1); created objects count up
-// from kFirstHandle and are never reused, so a stale handle stays stale.
-constexpr uintptr_t kStockBase = 0x80;
+// Stock objects have fixed handles, the first serials of the GDI kind; they
+// are made with the table and never leave it, so a created object never gets
+// one of their handles.
 constexpr uintptr_t kStockCount = DEFAULT_GUI_FONT + 1;
-constexpr uintptr_t kFirstHandle = 0x100;
+
+uintptr_t StockHandle(uintptr_t index) { return MakeHandle(HandleKind::kGdiObject, index + 1); }
 
 namespace {
 
-std::unordered_map<uintptr_t, Object>& Table() {
-  static std::unordered_map<uintptr_t, Object> table;
-  return table;
+bool MakeStock(uintptr_t index, Object* out);
+
+HandleTable<Object>& Table() {
+  static HandleTable<Object>* table = [] {
+    auto* made = new HandleTable<Object>(HandleKind::kGdiObject);
+    for (uintptr_t index = 0; index < kStockCount; ++index) {
+      Object stock;
+      if (MakeStock(index, &stock)) made->AddAt(StockHandle(index), std::make_shared<Object>(std::move(stock)));
+    }
+    return made;
+  }();
+  return *table;
 }
-uintptr_t nextHandle = kFirstHandle;
 
 LOGFONTA StockFont(int which) {
   LOGFONTA font{};
@@ -79,25 +88,13 @@ uint32_t stockPixel = 0;
 
 }  // namespace
 
-Object* FindObject(HGDIOBJ handle, DWORD type) {
-  uintptr_t key = reinterpret_cast<uintptr_t>(handle);
-  auto& table = Table();
-  auto found = table.find(key);
-  if (found == table.end()) {
-    Object stock;
-    if (key < kStockBase || key >= kStockBase + kStockCount || !MakeStock(key - kStockBase, &stock))
-      return nullptr;
-    found = table.emplace(key, std::move(stock)).first;
-  }
-  if (type != 0 && found->second.type != type) return nullptr;
-  return &found->second;
+ObjectHold FindObject(HGDIOBJ handle, DWORD type) {
+  ObjectHold found = Table().Find(HandleValue(handle));
+  if (found == nullptr || (type != 0 && found->type != type)) return nullptr;
+  return found;
 }
 
-HGDIOBJ AddObject(Object object) {
-  uintptr_t key = nextHandle++;
-  Table().emplace(key, std::move(object));
-  return reinterpret_cast<HGDIOBJ>(key);
-}
+HGDIOBJ AddObject(Object object) { return reinterpret_cast<HGDIOBJ>(Table().Add(std::move(object))); }
 
 HGDIOBJ StockBitmap() {
   // Kept outside the stock indices of GetStockObject, as the platform does.
@@ -112,12 +109,9 @@ HGDIOBJ StockBitmap() {
 }
 
 bool RemoveObject(HGDIOBJ handle) {
-  uintptr_t key = reinterpret_cast<uintptr_t>(handle);
-  auto& table = Table();
-  auto found = table.find(key);
-  if (found == table.end()) return false;
-  if (found->second.type == OBJ_BITMAP) std::free(found->second.bitmap.bits);
-  table.erase(found);
+  ObjectHold gone = Table().Remove(HandleValue(handle));
+  if (gone == nullptr) return false;
+  if (gone->type == OBJ_BITMAP) std::free(gone->bitmap.bits);
   return true;
 }
 
@@ -128,12 +122,14 @@ using platform::gdi::Object;
 
 HGDIOBJ GetStockObject(int which) {
   if (which < 0) return nullptr;
-  HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(platform::gdi::kStockBase + which);
-  return FindObject(handle) != nullptr ? handle : nullptr;
+  if (static_cast<uintptr_t>(which) >= platform::gdi::kStockCount) return nullptr;
+  HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(platform::gdi::StockHandle(which));
+  auto object = FindObject(handle);
+  return object != nullptr && object->stock ? handle : nullptr;
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
-  Object* object = FindObject(handle);
+  auto object = FindObject(handle);
   if (object == nullptr) return FALSE;
   if (object->stock) return TRUE;  // stock objects outlive every caller
   // An object selected into a device context stays: deleting it would leave
@@ -143,12 +139,12 @@ BOOL DeleteObject(HGDIOBJ handle) {
 }
 
 DWORD GetObjectType(HGDIOBJ handle) {
-  Object* object = FindObject(handle);
+  auto object = FindObject(handle);
   return object != nullptr ? object->type : 0;
 }
 
 int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer) {
-  Object* object = FindObject(handle);
+  auto object = FindObject(handle);
   if (object == nullptr) return 0;
   switch (object->type) {
     case OBJ_BITMAP: {

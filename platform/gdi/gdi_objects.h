@@ -1,10 +1,11 @@
 // The table of GDI objects: bitmaps, palettes, brushes, pens and fonts.
-// Handles are small integers (design rule 4); a stale or foreign handle finds
-// nothing, and every call answers it with its failure result. Stock objects
-// have fixed handles below the first created one and are never deleted.
+// Handles are the layer's (platform/handle_table.h); a stale or foreign
+// handle finds nothing, and every call answers it with its failure result.
+// Stock objects have fixed handles and are never deleted.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "win32/gdi.h"
@@ -31,9 +32,10 @@ struct Object {
   LOGFONTA font{};
 };
 
-// The object behind `handle`, or null when it is stale or of another type
-// (`type` 0 accepts any type).
-Object* FindObject(HGDIOBJ handle, DWORD type = 0);
+// The object behind `handle`, held for as long as the caller keeps it, or
+// null when it is stale or of another type (`type` 0 accepts any type).
+using ObjectHold = std::shared_ptr<Object>;
+ObjectHold FindObject(HGDIOBJ handle, DWORD type = 0);
 
 // Adds an object to the table and returns its new handle.
 HGDIOBJ AddObject(Object object);

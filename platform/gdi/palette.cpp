@@ -19,7 +19,7 @@ constexpr int kFreeEntries = 236;
 struct SystemPalette {
   PALETTEENTRY entries[256]{};
   SystemPalette() {
-    Object* reserved = FindObject(GetStockObject(DEFAULT_PALETTE), OBJ_PAL);
+    auto reserved = FindObject(GetStockObject(DEFAULT_PALETTE), OBJ_PAL);
     for (int i = 0; i < 10; ++i) {
       entries[i] = reserved->palette[i];
       entries[246 + i] = reserved->palette[10 + i];
@@ -50,11 +50,11 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
 }
 
 HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
-  Dc* dc = FindDc(handle);
-  Object* object = FindObject(palette, OBJ_PAL);
+  auto dc = FindDc(handle);
+  auto object = FindObject(palette, OBJ_PAL);
   if (dc == nullptr || object == nullptr) return nullptr;
   HGDIOBJ previous = dc->palette;
-  if (Object* old = FindObject(previous)) old->selections--;
+  if (auto old = FindObject(previous)) old->selections--;
   object->selections++;
   dc->palette = palette;
   dc->paletteBackground = forceBackground != FALSE;
@@ -62,10 +62,10 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
 }
 
 UINT RealizePalette(HDC handle) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return static_cast<UINT>(-1);  // GDI_ERROR
   if (!DisplayIsPalettised() || dc->paletteBackground) return 0;
-  Object* object = FindObject(dc->palette, OBJ_PAL);
+  auto object = FindObject(dc->palette, OBJ_PAL);
   if (object == nullptr || object->stock) return 0;
   PALETTEENTRY* free = System().entries + kReservedLow;
   UINT changed = 0;
@@ -82,7 +82,7 @@ UINT RealizePalette(HDC handle) {
 }
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries) {
-  Object* object = FindObject(palette, OBJ_PAL);
+  auto object = FindObject(palette, OBJ_PAL);
   if (object == nullptr) return 0;
   UINT size = static_cast<UINT>(object->palette.size());
   if (entries == nullptr) return size;

@@ -38,7 +38,7 @@ void Xor(const Dc& dc, const RECT& area, uint32_t mask) {
 using namespace platform::gdi;
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return FALSE;
   RECT area = Normalised(x, y, width, height);
   COLORREF brush = 0;
@@ -59,7 +59,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
 }
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   COLORREF color = 0;
   if (dc == nullptr || rect == nullptr) return 0;
   if (!BrushColor(brush, &color)) return 1;  // a hollow brush paints nothing
@@ -69,10 +69,10 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 
 BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHandle, int xSrc, int ySrc,
             DWORD rop) {
-  Dc* dest = FindDc(destHandle);
+  auto dest = FindDc(destHandle);
   if (dest == nullptr) return FALSE;
   if (rop != SRCCOPY) return PatBlt(destHandle, x, y, width, height, rop);
-  Dc* src = FindDc(srcHandle);
+  auto src = FindDc(srcHandle);
   if (src == nullptr || width <= 0 || height <= 0) return src != nullptr;
   if (int64_t{width} * height > int64_t{16384} * 16384) return FALSE;
   std::vector<Target> sources = ResolveTargets(*src);
@@ -102,7 +102,7 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHandle, 
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return CLR_INVALID;
   bool drawn = false;
   DrawInto(*dc, RECT{x, y, x + 1, y + 1}, [&](const Target& t, const RECT& r) {
@@ -113,7 +113,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC handle, int x, int y) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return CLR_INVALID;
   for (const Target& t : ResolveTargets(*dc)) {
     int tx = x + t.dx, ty = y + t.dy;

@@ -71,7 +71,7 @@ using namespace platform::gdi;
 int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                   int ySrc, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
                   UINT usage, DWORD rop) {
-  Dc* dc = FindDc(handle);
+  auto dc = FindDc(handle);
   if (dc == nullptr) return 0;
   if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == DSTINVERT || rop == PATINVERT)
     return PatBlt(handle, xDest, yDest, destWidth, destHeight, rop) ? (srcHeight == INT32_MIN ? 0 : std::abs(srcHeight)) : 0;

@@ -64,7 +64,7 @@ bool BrushColor(HBRUSH brush, COLORREF* color) {
     *color = kSystemColors[value - 1];
     return true;
   }
-  Object* object = FindObject(brush, OBJ_BRUSH);
+  auto object = FindObject(brush, OBJ_BRUSH);
   if (object == nullptr || object->hollow) return false;
   *color = object->color;
   return true;

@@ -81,7 +81,7 @@ bool SolidBrushColor(HBRUSH brush, COLORREF* color) { return gdi::BrushColor(bru
 HDC GetDC(HWND window) { return platform::CreateWindowDC(window); }
 
 int ReleaseDC(HWND window, HDC handle) {
-  platform::gdi::Dc* dc = platform::gdi::FindDc(handle);
+  auto dc = platform::gdi::FindDc(handle);
   // Memory contexts go through DeleteDC.
   if (dc == nullptr || dc->kind == platform::gdi::DcKind::kMemory) return 0;
   return platform::gdi::RemoveDc(handle) ? 1 : 0;

@@ -17,13 +17,13 @@
 namespace {
 
 platform::HandleTable<int>& OpenFiles() {
-  static platform::HandleTable<int> table(1);
+  static platform::HandleTable<int> table(platform::HandleKind::kFile);
   return table;
 }
 
 int DescriptorOf(HFILE file) {
   int fd = -1;
-  OpenFiles().With(file, [&](int& found) { fd = found; });
+  OpenFiles().With(platform::HandleValue(file), [&](int found) { fd = found; });
   return fd;
 }
 
@@ -39,7 +39,7 @@ HFILE OpenHandle(LPCSTR path, int flags, std::string* opened) {
     close(fd);
     return platform::FailWith(ERROR_ACCESS_DENIED, HFILE_ERROR);
   }
-  HFILE file = OpenFiles().Add(fd);
+  HFILE file = static_cast<HFILE>(OpenFiles().Add(fd));
   if (file == 0) {
     close(fd);
     return platform::FailWith(ERROR_TOO_MANY_OPEN_FILES, HFILE_ERROR);
@@ -149,8 +149,8 @@ LONG WINAPI _hwrite(HFILE file, LPCSTR buffer, LONG count) {
 }
 
 HFILE WINAPI _lclose(HFILE file) {
-  std::optional<int> fd = OpenFiles().Remove(file);
-  if (!fd) return platform::FailWith(ERROR_INVALID_HANDLE, HFILE_ERROR);
+  std::shared_ptr<int> fd = OpenFiles().Remove(platform::HandleValue(file));
+  if (fd == nullptr) return platform::FailWith(ERROR_INVALID_HANDLE, HFILE_ERROR);
   close(*fd);
   return 0;
 }

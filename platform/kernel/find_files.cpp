@@ -24,16 +24,13 @@ struct Search {
 };
 
 platform::HandleTable<Search>& Searches() {
-  static platform::HandleTable<Search> table(2);
+  static platform::HandleTable<Search> table(platform::HandleKind::kSearch);
   return table;
 }
 
-HANDLE AsHandle(int number) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(number)); }
+HANDLE AsHandle(uintptr_t number) { return reinterpret_cast<HANDLE>(number); }
 
-int AsNumber(HANDLE search) {
-  intptr_t value = reinterpret_cast<intptr_t>(search);
-  return value > 0 && value <= 0x7fffffff ? static_cast<int>(value) : 0;
-}
+uintptr_t AsNumber(HANDLE search) { return platform::HandleValue(search); }
 
 // Seconds since 1970 to 100-nanosecond steps since 1601.
 FILETIME ToFileTime(const timespec& when) {
@@ -104,7 +101,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
 
   *data = search.found[0];
   search.next = 1;
-  int number = Searches().Add(std::move(search));
+  uintptr_t number = Searches().Add(std::move(search));
   if (number == 0) return platform::FailWith(ERROR_TOO_MANY_OPEN_FILES, INVALID_HANDLE_VALUE);
   SetLastError(ERROR_SUCCESS);
   return AsHandle(number);
@@ -124,6 +121,6 @@ BOOL WINAPI FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data) {
 }
 
 BOOL WINAPI FindClose(HANDLE search) {
-  if (!Searches().Remove(AsNumber(search))) return platform::FailWith(ERROR_INVALID_HANDLE, FALSE);
+  if (Searches().Remove(AsNumber(search)) == nullptr) return platform::FailWith(ERROR_INVALID_HANDLE, FALSE);
   return TRUE;
 }

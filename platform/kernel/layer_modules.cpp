@@ -18,7 +18,7 @@ struct Module {
   std::string fileName;  // as registered
   std::vector<platform::ModuleExport> exports;
   bool (*available)() = nullptr;
-  int handle = 0;  // while loaded
+  uintptr_t handle = 0;  // while loaded
   int loads = 0;
 };
 
@@ -30,7 +30,7 @@ std::vector<Module>& Modules() {
 
 // The layer's table hands out the numbers; each stands for its module index.
 platform::HandleTable<size_t>& Loaded() {
-  static platform::HandleTable<size_t> table(4);
+  static platform::HandleTable<size_t> table(platform::HandleKind::kModule);
   return table;
 }
 
@@ -56,16 +56,13 @@ Module* Find(const char* name) {
   return nullptr;
 }
 
-HMODULE AsHandle(int number) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(number)); }
+HMODULE AsHandle(uintptr_t number) { return reinterpret_cast<HMODULE>(number); }
 
-int AsNumber(HMODULE module) {
-  uintptr_t value = reinterpret_cast<uintptr_t>(module);
-  return value <= 0x7fffffff ? static_cast<int>(value) : 0;
-}
+uintptr_t AsNumber(HMODULE module) { return platform::HandleValue(module); }
 
 Module* ByHandle(HMODULE module) {
   size_t index = 0;
-  if (!Loaded().With(AsNumber(module), [&](size_t& found) { index = found; })) return nullptr;
+  if (!Loaded().With(AsNumber(module), [&](size_t found) { index = found; })) return nullptr;
   return &Modules()[index];
 }
 

@@ -27,6 +27,7 @@
 #include "midi_length.h"
 #include "mixer.h"
 #include "platform/clock.h"
+#include "platform/handle_table.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
 #include "platform/scheduler.h"
@@ -62,8 +63,7 @@ struct Notice {
 
 // The device table and every mixer call made by the commands.
 std::mutex apiLock;
-std::map<MCIDEVICEID, Device> devices;
-MCIDEVICEID lastId = 0;
+HandleTable<Device> devices(HandleKind::kMciDevice);
 MCIDEVICEID musicOwner = 0;  // the device whose song the mixer plays
 uint64_t lastSerial = 0;
 
@@ -127,15 +127,15 @@ void SongEnded(MCIDEVICEID id, uint64_t serial) {
   std::vector<Notice> notices;
   {
     std::lock_guard<std::mutex> hold(apiLock);
-    auto device = devices.find(id);
-    if (device == devices.end()) return;
+    std::shared_ptr<Device> device = devices.Find(id);
+    if (device == nullptr) return;
     {
       std::lock_guard<std::mutex> holdPlays(playLock);
       auto found = plays.find(id);
       if (found == plays.end() || found->second.serial != serial) return;
     }
-    device->second.endEvent = 0;
-    StopPlay(id, device->second, MCI_NOTIFY_SUCCESSFUL, &notices);
+    device->endEvent = 0;
+    StopPlay(id, *device, MCI_NOTIFY_SUCCESSFUL, &notices);
   }
   Post(notices);
 }
@@ -219,13 +219,15 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parms, std::vector<Notice>* noti
   Device device;
   MCIERROR error = LoadSong(type, hostPath, &device);
   if (error != 0) return error;
-  do {
-    lastId = lastId == 0xFFFFFFFFu ? 1 : lastId + 1;
-  } while (devices.count(lastId) != 0);
-  devices.emplace(lastId, std::move(device));
-  parms->wDeviceID = lastId;
+  Mix_Music* music = device.music;
+  auto id = static_cast<MCIDEVICEID>(devices.Add(std::move(device)));
+  if (id == 0) {
+    if (music != nullptr) Mix_FreeMusic(music);
+    return MCIERR_OUT_OF_MEMORY;
+  }
+  parms->wDeviceID = id;
   if (flags & MCI_NOTIFY) {
-    notices->push_back({reinterpret_cast<HWND>(parms->dwCallback), MCI_NOTIFY_SUCCESSFUL, lastId});
+    notices->push_back({reinterpret_cast<HWND>(parms->dwCallback), MCI_NOTIFY_SUCCESSFUL, id});
   }
   return 0;
 }
@@ -233,15 +235,15 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parms, std::vector<Notice>* noti
 MCIERROR Play(MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* parms, std::vector<Notice>* notices) {
   if ((flags & MCI_NOTIFY) && parms == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
   std::lock_guard<std::mutex> hold(apiLock);
-  auto found = devices.find(id);
-  if (found == devices.end()) return MCIERR_INVALID_DEVICE_ID;
-  Device& device = found->second;
+  std::shared_ptr<Device> found = devices.Find(id);
+  if (found == nullptr) return MCIERR_INVALID_DEVICE_ID;
+  Device& device = *found;
 
   // A play already in progress on this device gives way to this one.
   StopPlay(id, device, (flags & MCI_NOTIFY) ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED, notices);
   bool heard = MixerHeard() && device.music != nullptr;
   if (heard && musicOwner != 0) {
-    StopPlay(musicOwner, devices.at(musicOwner), MCI_NOTIFY_ABORTED, notices);
+    StopPlay(musicOwner, *devices.Find(musicOwner), MCI_NOTIFY_ABORTED, notices);
   }
   bool timed = !heard || device.isMidi || ClockIsVirtual();
   uint64_t serial = ++lastSerial;
@@ -270,12 +272,12 @@ MCIERROR StopOrClose(MCIDEVICEID id, UINT command, DWORD_PTR flags, MCI_GENERIC_
                      std::vector<Notice>* notices) {
   if ((flags & MCI_NOTIFY) && parms == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
   std::lock_guard<std::mutex> hold(apiLock);
-  auto found = devices.find(id);
-  if (found == devices.end()) return MCIERR_INVALID_DEVICE_ID;
-  StopPlay(id, found->second, MCI_NOTIFY_ABORTED, notices);
+  std::shared_ptr<Device> found = devices.Find(id);
+  if (found == nullptr) return MCIERR_INVALID_DEVICE_ID;
+  StopPlay(id, *found, MCI_NOTIFY_ABORTED, notices);
   if (command == MCI_CLOSE) {
-    if (found->second.music != nullptr) Mix_FreeMusic(found->second.music);
-    devices.erase(found);
+    if (found->music != nullptr) Mix_FreeMusic(found->music);
+    devices.Remove(id);
   }
   if (flags & MCI_NOTIFY) {
     notices->push_back({reinterpret_cast<HWND>(parms->dwCallback), MCI_NOTIFY_SUCCESSFUL, id});
@@ -314,7 +316,7 @@ bool MciSongsHeard() { return MixerHeard(); }
 
 int MciOpenDeviceCount() {
   std::lock_guard<std::mutex> hold(apiLock);
-  return static_cast<int>(devices.size());
+  return static_cast<int>(devices.Count());
 }
 
 }  // namespace platform

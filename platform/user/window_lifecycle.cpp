@@ -98,6 +98,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window->parent = parent->handle;
   }
   Window* created = AddWindowRecord(std::move(window));
+  if (created == nullptr) return nullptr;
   HWND handle = created->handle;
   if (Window* up = FindWindowRecord(created->parent)) up->children.push_back(handle);
   if (IsStoreRoot(created)) EnsureStore(created);

@@ -1,8 +1,9 @@
 // Internal state of the window system, shared by the files of platform/user.
 //
 // Threading: one thread runs windows (the message loop's). Other threads may
-// only post messages, schedule events and wake the loop. `TableLock` guards
-// the handle table (which handles are alive) and the message queue; the
+// only post messages, schedule events and wake the loop. Which handles are
+// alive is the window handle table's (platform/handle_table.h), safe from any
+// thread; `TableLock` guards the message queue and the stacking order; the
 // fields of a Window belong to the loop's thread and are never read from
 // another one. No lock is held while a window procedure runs.
 #pragma once

@@ -1,24 +1,18 @@
 // The handle table of windows, their hierarchy and geometry, and the stacking
 // order of top-level windows.
 #include <algorithm>
-#include <map>
 
 #include "platform/backend.h"
+#include "platform/handle_table.h"
 #include "platform/native_host.h"
 #include "window_system.h"
 
 namespace platform {
 namespace {
 
-// Handles are small integers, never reused within a process, so a stale
-// handle stays stale. They start well above the sentinel handles (HWND_TOP,
-// HWND_BOTTOM) and step by 4, so that a number is recognisably a window.
-constexpr uintptr_t kFirstHandle = 0x10010;
-
 struct Table {
-  std::map<uintptr_t, std::unique_ptr<Window>> windows;
-  uintptr_t nextHandle = kFirstHandle;
-  std::vector<HWND> stack;  // roots, bottom first
+  HandleTable<Window> windows{HandleKind::kWindow};
+  std::vector<HWND> stack;  // roots, bottom first, under TableLock
 };
 
 Table& TheTable() {
@@ -35,10 +29,7 @@ std::recursive_mutex& TableLock() {
 
 Window* FindWindowRecord(HWND handle) {
   if (handle == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> hold(TableLock());
-  auto& windows = TheTable().windows;
-  auto it = windows.find(reinterpret_cast<uintptr_t>(handle));
-  return it == windows.end() ? nullptr : it->second.get();
+  return TheTable().windows.Find(HandleValue(handle)).get();
 }
 
 bool IsLiveHandle(HWND handle) { return FindWindowRecord(handle) != nullptr; }
@@ -46,38 +37,33 @@ bool IsLiveHandle(HWND handle) { return FindWindowRecord(handle) != nullptr; }
 Window* ResolveWindow(HWND handle) {
   Window* window = FindWindowRecord(handle);
   if (window != nullptr || handle == nullptr) return window;
-  return FindWindowRecord(AdoptNativeWindow(reinterpret_cast<uintptr_t>(handle)));
+  return FindWindowRecord(AdoptNativeWindow(HandleValue(handle)));
 }
 
 Window* AddWindowRecord(std::unique_ptr<Window> window) {
-  std::lock_guard<std::recursive_mutex> hold(TableLock());
-  Table& table = TheTable();
-  if (window->handle == nullptr) {
-    window->handle = reinterpret_cast<HWND>(table.nextHandle);
-    table.nextHandle += 4;
+  std::shared_ptr<Window> record(std::move(window));
+  HandleTable<Window>& windows = TheTable().windows;
+  // A window of the display keeps the display's id as its handle when it
+  // has one (no handle of ours equals a display's id); every other window
+  // gets a handle of the window kind.
+  if (record->handle == nullptr || !windows.AddAt(HandleValue(record->handle), record)) {
+    uintptr_t handle = windows.AddHeld(record);
+    if (handle == 0) return nullptr;
+    record->handle = reinterpret_cast<HWND>(handle);
   }
-  Window* raw = window.get();
-  table.windows[reinterpret_cast<uintptr_t>(raw->handle)] = std::move(window);
-  return raw;
+  return record.get();
 }
 
 void RemoveWindowRecord(HWND handle) {
-  std::unique_ptr<Window> gone;
-  {
-    std::lock_guard<std::recursive_mutex> hold(TableLock());
-    auto& windows = TheTable().windows;
-    auto it = windows.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == windows.end()) return;
-    gone = std::move(it->second);
-    windows.erase(it);
-  }
+  // The record dies when the last hold on it goes, after the stack forgets it.
+  std::shared_ptr<Window> gone = TheTable().windows.Remove(HandleValue(handle));
+  if (gone == nullptr) return;
   UnstackRoot(handle);
 }
 
 std::vector<HWND> AllWindows() {
-  std::lock_guard<std::recursive_mutex> hold(TableLock());
   std::vector<HWND> all;
-  for (auto& [key, window] : TheTable().windows) all.push_back(window->handle);
+  for (uintptr_t handle : TheTable().windows.Handles()) all.push_back(reinterpret_cast<HWND>(handle));
   return all;
 }
 
@@ -181,11 +167,9 @@ std::vector<HWND> StackedRoots() {
 
 HWND AdoptNativeWindow(uint64_t id) {
   if (id == 0) return nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> hold(TableLock());
-    for (auto& [key, window] : TheTable().windows) {
-      if (window->foreign && window->nativeId == id) return window->handle;
-    }
+  for (HWND handle : AllWindows()) {
+    Window* window = FindWindowRecord(handle);
+    if (window != nullptr && window->foreign && window->nativeId == id) return handle;
   }
   RECT screen{};
   if (!CurrentBackend().NativeWindowRect(id, &screen)) return nullptr;
@@ -195,12 +179,11 @@ HWND AdoptNativeWindow(uint64_t id) {
   window->rect = screen;
   window->style = WS_VISIBLE;
   window->created = true;
-  // The native id is the handle when it is free, so that a number passed on
-  // a command line names the same window here.
-  if (FindWindowRecord(reinterpret_cast<HWND>(static_cast<uintptr_t>(id))) == nullptr) {
-    window->handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
-  }
-  return AddWindowRecord(std::move(window))->handle;
+  // The native id is the handle, so that a number passed on a command line
+  // names the same window here.
+  window->handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+  Window* added = AddWindowRecord(std::move(window));
+  return added != nullptr ? added->handle : nullptr;
 }
 
 }  // namespace platform

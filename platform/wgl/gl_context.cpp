@@ -4,21 +4,20 @@
 
 #include <EGL/eglext.h>
 
-#include <map>
+#include <memory>
 
 #include "egl_display.h"
+#include "platform/handle_table.h"
 #include "pixel_format.h"
 #include "window_surface.h"
 
 namespace platform::wgl {
 namespace {
 
-// Context handles count up from their own base and are never reused.
-std::map<uintptr_t, EGLContext>& Contexts() {
-  static std::map<uintptr_t, EGLContext> contexts;
-  return contexts;
+HandleTable<EGLContext>& Contexts() {
+  static HandleTable<EGLContext>* contexts = new HandleTable<EGLContext>(HandleKind::kGlContext);
+  return *contexts;
 }
-uintptr_t nextHandle = 0x30000;
 
 thread_local Current current;
 
@@ -27,8 +26,8 @@ thread_local Current current;
 const Current& CurrentBinding() { return current; }
 
 EGLContext EglContextOf(HGLRC context) {
-  auto found = Contexts().find(reinterpret_cast<uintptr_t>(context));
-  return found == Contexts().end() ? EGL_NO_CONTEXT : found->second;
+  std::shared_ptr<EGLContext> found = Contexts().Find(HandleValue(context));
+  return found == nullptr ? EGL_NO_CONTEXT : *found;
 }
 
 }  // namespace platform::wgl
@@ -51,9 +50,12 @@ HGLRC wglCreateContext(HDC dc) {
   EGLContext context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, compatibility);
   if (context == EGL_NO_CONTEXT) context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, nullptr);
   if (context == EGL_NO_CONTEXT) return nullptr;
-  uintptr_t key = nextHandle++;
-  Contexts()[key] = context;
-  return reinterpret_cast<HGLRC>(key);
+  uintptr_t handle = Contexts().Add(context);
+  if (handle == 0) {
+    eglDestroyContext(egl.display, context);
+    return nullptr;
+  }
+  return reinterpret_cast<HGLRC>(handle);
 }
 
 BOOL wglDeleteContext(HGLRC context) {
@@ -61,7 +63,7 @@ BOOL wglDeleteContext(HGLRC context) {
   if (egl == EGL_NO_CONTEXT) return FALSE;
   if (current.context == context) wglMakeCurrent(nullptr, nullptr);
   eglDestroyContext(Egl().display, egl);
-  Contexts().erase(reinterpret_cast<uintptr_t>(context));
+  Contexts().Remove(platform::HandleValue(context));
   ForgetContext(context);
   return TRUE;
 }

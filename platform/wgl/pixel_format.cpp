@@ -51,7 +51,7 @@ std::vector<PIXELFORMATDESCRIPTOR> OfferedFormats() {
 }
 
 HWND WindowOfDc(HDC dc) {
-  gdi::Dc* found = gdi::FindDc(dc);
+  auto found = gdi::FindDc(dc);
   return found != nullptr && found->kind == gdi::DcKind::kWindow ? found->window : nullptr;
 }
 
@@ -114,7 +114,7 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* wanted) {
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* wanted) {
-  platform::gdi::Dc* found = platform::gdi::FindDc(dc);
+  auto found = platform::gdi::FindDc(dc);
   if (found == nullptr || format < 1 || format > static_cast<int>(OfferedFormats().size())) return FALSE;
   if (found->kind == platform::gdi::DcKind::kMemory) {
     found->pixelFormat = format;
@@ -131,7 +131,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* wanted) {
 }
 
 int GetPixelFormat(HDC dc) {
-  platform::gdi::Dc* found = platform::gdi::FindDc(dc);
+  auto found = platform::gdi::FindDc(dc);
   if (found == nullptr) return 0;
   if (found->kind == platform::gdi::DcKind::kMemory) return found->pixelFormat;
   HWND window = WindowOfDc(dc);

@@ -3,6 +3,7 @@
 // them); input and focus come from the test interface; waiting is a
 // condition variable that a post from any thread signals.
 #include "../wake_signal.h"
+#include "scripted_input.h"
 #include "platform/backend.h"
 #include "platform/config.h"
 
@@ -31,7 +32,9 @@ class HeadlessBackend : public Backend {
   // One process, one memory screen: no other program's windows to find.
   uint64_t FindNativeWindow(const char*, const char*) override { return 0; }
   bool RaiseNative(uint64_t) override { return false; }
-  void PumpEvents() override {}
+  // Tests speak for the hardware; a child process hears them through its
+  // environment.
+  void PumpEvents() override { StartScriptedInput(); }
 
   void WaitEvents(int64_t timeoutMs) override { wakeSignal_.Wait(timeoutMs); }
 

@@ -1,0 +1,20 @@
+// Runs a program as a child process with extra environment, bounded in time,
+// and reports how it ended and what it wrote on standard error.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host_test {
+
+struct ChildRun {
+  int exitStatus = -1;  // 0-255 when it exited
+  bool timedOut = false;
+  std::string errors;
+};
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::pair<std::string, std::string>>& environment, unsigned timeoutMs = 60000);
+
+}  // namespace host_test

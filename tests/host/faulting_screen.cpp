@@ -1,0 +1,29 @@
+// A saver screen with a fault planted where GLIMMER_TEST_FAULT says:
+// "create" writes through a null pointer while the saver window is created,
+// "loop" divides by zero at the first tick of a timer, inside the message
+// loop.
+#include <cstdlib>
+#include <cstring>
+
+#include "host/saver_host.h"
+
+namespace {
+
+bool Planted(const char* where) {
+  const char* setting = std::getenv("GLIMMER_TEST_FAULT");
+  return setting != nullptr && std::strcmp(setting, where) == 0;
+}
+
+}  // namespace
+
+extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE && Planted("create")) *static_cast<volatile int*>(nullptr) = 1;
+  if (message == WM_CREATE && Planted("loop")) SetTimer(window, 1, 100, nullptr);
+  if (message == WM_TIMER && Planted("loop")) {
+    // Both operands unknown to the compiler, so the division is done.
+    volatile int dividend = 7, zero = 0;
+    volatile int result = dividend / zero;
+    (void)result;
+  }
+  return SaverDefaultProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,64 @@
+// Counts the buffers a program presents, for the side-by-side benchmark:
+// loaded with LD_PRELOAD, it passes every eglSwapBuffers, glXSwapBuffers
+// and SDL window-surface update on to the real one and keeps, in the file
+// GLIMMER_SWAP_COUNT_FILE, one line: how many so far, when the first came,
+// and when the first came that follows a glFlush (CLOCK_MONOTONIC seconds).
+// The saver shows its window, black, before it loads its pictures; its
+// first frame of the solid is the first present after OpenGL drew. The
+// line is rewritten in place at every present, so a reader sees it while
+// the program runs.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+static int countFile = -2;
+static unsigned long long presented;
+static double firstAt, firstDrawnAt;
+static int drew;
+
+static void NotePresent(void) {
+  if (countFile == -2) {
+    const char* path = getenv("GLIMMER_SWAP_COUNT_FILE");
+    countFile = path != NULL ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  }
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  double at = (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+  if (presented++ == 0) firstAt = at;
+  if (drew && firstDrawnAt == 0) firstDrawnAt = at;
+  if (countFile < 0) return;
+  char line[96];
+  int length = snprintf(line, sizeof line, "%20llu %20.6f %20.6f\n", presented, firstAt, firstDrawnAt);
+  if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
+}
+
+#define PASS_ON(type, name, params, args)                          \
+  type name params {                                               \
+    static type(*real) params = NULL;                              \
+    if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, #name); \
+    NotePresent();                                                 \
+    return real args;                                              \
+  }
+
+PASS_ON(unsigned, eglSwapBuffers, (void* display, void* surface), (display, surface))
+PASS_ON(int, SDL_UpdateWindowSurface, (void* window), (window))
+PASS_ON(int, SDL_UpdateWindowSurfaceRects, (void* window, const void* rects, int count), (window, rects, count))
+
+void glXSwapBuffers(void* display, unsigned long drawable) {
+  static void (*real)(void*, unsigned long) = NULL;
+  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXSwapBuffers");
+  NotePresent();
+  real(display, drawable);
+}
+
+void glFlush(void) {
+  static void (*real)(void) = NULL;
+  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glFlush");
+  drew = 1;
+  real();
+}

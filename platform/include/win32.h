@@ -12,5 +12,7 @@
 #include "win32/wgl.h"
 #include "win32/mci.h"
 #include "win32/listbox.h"
+#include "win32/resources.h"
+#include "win32/dialogs.h"
 #include "win32/shell.h"
 #include "win32/crt.h"

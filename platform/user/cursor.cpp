@@ -1,6 +1,6 @@
-// The cursor and the system's stock icons and cursors. SetCursor with null
-// hides the pointer on the backend; ShowCursor keeps the platform's display
-// count (shown while it is 0 or more).
+// The cursor. SetCursor with null hides the pointer on the backend;
+// ShowCursor keeps the platform's display count (shown while it is 0 or
+// more). Stock cursors are loaded in icons.cpp.
 #include "platform/backend.h"
 #include "platform/testing.h"
 #include "window_system.h"
@@ -17,16 +17,6 @@ struct CursorState {
 CursorState& Cursor() {
   static CursorState* state = new CursorState;
   return *state;
-}
-
-// Stock cursors and icons are handles of their own range, one per
-// resource number, so they compare equal however often they are loaded.
-constexpr uintptr_t kStockCursorBase = 0x00C00000;
-constexpr uintptr_t kStockIconBase = 0x00D00000;
-
-bool IsStockNumber(LPCSTR name) {
-  uintptr_t number = reinterpret_cast<uintptr_t>(name);
-  return IS_INTRESOURCE(name) && number >= 32512 && number <= 32767;
 }
 
 }  // namespace
@@ -58,16 +48,4 @@ int WINAPI ShowCursor(BOOL show) {
   Cursor().showCount += show ? 1 : -1;
   ApplyCursor();
   return Cursor().showCount;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (instance != nullptr || !IsStockNumber(name)) return nullptr;
-  return reinterpret_cast<HCURSOR>(kStockCursorBase + reinterpret_cast<uintptr_t>(name));
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-  // The program's own icons would come from its resources; the engine's
-  // resources carry none under a number, so only stock icons load.
-  if (instance != nullptr || !IsStockNumber(name)) return nullptr;
-  return reinterpret_cast<HICON>(kStockIconBase + reinterpret_cast<uintptr_t>(name));
 }

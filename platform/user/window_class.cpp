@@ -30,6 +30,7 @@ void RegisterBuiltInClasses() {
   if (registered) return;
   registered = true;
   RegisterListBoxClass();
+  RegisterDialogClasses();
 }
 
 }  // namespace

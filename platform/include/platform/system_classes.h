@@ -13,5 +13,7 @@ bool RegisterSystemClass(const char* name, WNDPROC proc, UINT style, int extraBy
 
 // The built-in classes, registered by the class table before its first lookup.
 bool RegisterListBoxClass();
+// The dialog class and the dialog controls (BUTTON, STATIC, EDIT).
+void RegisterDialogClasses();
 
 }  // namespace platform

@@ -4,15 +4,16 @@
 // cross for errors, a yellow triangle with "!" for warnings, a blue disc with
 // "i" for information and "?" for questions.
 //
-// Handles: a stock icon or cursor is its own range plus its resource number,
-// so it compares equal however often it is loaded; a declared icon is a
-// range of its own plus its place in the icon list.
+// Handles: a stock icon or cursor carries its resource number, so it
+// compares equal however often it is loaded; a declared icon carries its
+// place in the icon list. Both are icon-kind handles of the layer's scheme.
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "platform/handle_table.h"
 #include "platform/resources.h"
 #include "win32/dialogs.h"
 #include "win32/gdi.h"
@@ -21,9 +22,9 @@
 namespace platform {
 namespace {
 
-constexpr uintptr_t kStockCursorBase = 0x00C00000;
-constexpr uintptr_t kStockIconBase = 0x00D00000;
-constexpr uintptr_t kDeclaredIconBase = 0x00E00000;
+// Serials of icon handles: a stock icon's is its resource number; a declared
+// icon's is above every resource number.
+constexpr uintptr_t kDeclaredIconSerial = 0x10000;
 constexpr int kIconSize = 32;
 
 bool IsStockNumber(LPCSTR name) {
@@ -146,9 +147,11 @@ const IconImage* StockIcon(uintptr_t number) {
 
 const IconImage* IconOf(HICON icon) {
   uintptr_t value = reinterpret_cast<uintptr_t>(icon);
-  if (value > kStockIconBase + 32511 && value <= kStockIconBase + 32767) return StockIcon(value - kStockIconBase);
-  if (value > kDeclaredIconBase && value <= kDeclaredIconBase + DeclaredIcons().size()) {
-    return DeclaredIcons()[value - kDeclaredIconBase - 1];
+  if ((value & ~kHandleSerialMask) != MakeHandle(HandleKind::kIcon, 0)) return nullptr;
+  uintptr_t serial = value & kHandleSerialMask;
+  if (serial >= 32512 && serial <= 32767) return StockIcon(serial);
+  if (serial > kDeclaredIconSerial && serial <= kDeclaredIconSerial + DeclaredIcons().size()) {
+    return DeclaredIcons()[serial - kDeclaredIconSerial - 1];
   }
   return nullptr;
 }
@@ -161,21 +164,21 @@ using namespace platform;
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   // The program declares no cursors: only the stock ones load.
   if (instance != nullptr || !IsStockNumber(name)) return nullptr;
-  return reinterpret_cast<HCURSOR>(kStockCursorBase + reinterpret_cast<uintptr_t>(name));
+  return reinterpret_cast<HCURSOR>(MakeHandle(HandleKind::kCursor, reinterpret_cast<uintptr_t>(name)));
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (name == nullptr) return nullptr;
   if (instance == nullptr) {
     if (!IsStockNumber(name)) return nullptr;
-    return reinterpret_cast<HICON>(kStockIconBase + reinterpret_cast<uintptr_t>(name));
+    return reinterpret_cast<HICON>(MakeHandle(HandleKind::kIcon, reinterpret_cast<uintptr_t>(name)));
   }
   const IconImage* image = FindDeclaredIcon(instance, name);
   if (image == nullptr) return nullptr;
   std::vector<const IconImage*>& icons = DeclaredIcons();
   auto at = std::find(icons.begin(), icons.end(), image);
   if (at == icons.end()) at = icons.insert(icons.end(), image);
-  return reinterpret_cast<HICON>(kDeclaredIconBase + (at - icons.begin()) + 1);
+  return reinterpret_cast<HICON>(MakeHandle(HandleKind::kIcon, kDeclaredIconSerial + (at - icons.begin()) + 1));
 }
 
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {

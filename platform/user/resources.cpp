@@ -1,7 +1,6 @@
 // Declared resources. Each declaration adds one entry to a table when the
 // program starts (static construction, so the table is built on first use);
-// entries never go away, and a resource handle is a number in a range of its
-// own standing for one entry.
+// entries never go away, and a resource handle stands for one entry.
 #include <strings.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/handle_table.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
 #include "win32/kernel.h"
@@ -67,8 +67,6 @@ std::deque<Entry>& Entries() {
   return *entries;
 }
 
-constexpr uintptr_t kResourceBase = 0x00F00000;
-constexpr uintptr_t kResourceLimit = 0x00F80000;
 
 Entry& Add(Entry entry) {
   Entries().push_back(std::move(entry));
@@ -96,9 +94,13 @@ const Entry* Find(HMODULE module, LPCSTR name, LPCSTR type, size_t* index = null
 }
 
 const Entry* ByHandle(HRSRC handle) {
+  // Resources are never removed, so a handle is the entry's place, with the
+  // resource kind in its bits as every handle of the layer.
   uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-  if (value <= kResourceBase || value >= kResourceLimit) return nullptr;
-  size_t index = value - kResourceBase - 1;
+  if (value <= MakeHandle(HandleKind::kResource, 0) || value > MakeHandle(HandleKind::kResource, kHandleSerialMask)) {
+    return nullptr;
+  }
+  size_t index = (value & kHandleSerialMask) - 1;
   return index < Entries().size() ? &Entries()[index] : nullptr;
 }
 
@@ -174,7 +176,7 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return reinterpret_cast<HRSRC>(platform::kResourceBase + index + 1);
+  return reinterpret_cast<HRSRC>(platform::MakeHandle(platform::HandleKind::kResource, index + 1));
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) {

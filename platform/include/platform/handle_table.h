@@ -41,6 +41,9 @@ enum class HandleKind : uintptr_t {
   kGdiObject = 7,
   kGlContext = 8,
   kMciDevice = 9,
+  kResource = 10,  // a declared resource (fixed for the life of the program)
+  kIcon = 11,      // a stock or declared icon
+  kCursor = 12,    // a stock cursor
 };
 
 constexpr uintptr_t kHandleMark = uintptr_t{1} << 30;

@@ -1,35 +1,18 @@
 // The three places where the scene window starts, advances and stops the
 // songs.
-#include <cstdio>
 #include <cstring>
 
 #include "songs/songs.h"
+#include "songs/sound_setting.h"
 
 namespace {
 
-const char kSoundKeyPrefix[] = "Software\\Vantrel\\Made with Glimmerkit\\";
-const char kSongPattern[] = "\\juk?????.*";
-
-// Whether this saver plays songs: its "Sound" value, read into four bytes
-// whatever its type; a key or value that cannot be read means yes. A name
-// that would make the key path longer than 255 characters cannot name a key
-// and counts as one that cannot be read.
+// Whether this saver plays songs: a "Sound" of 0 says no; a key or value
+// that cannot be read, or a name that cannot form the key, says yes.
 bool SoundEnabled(LPCSTR saverName) {
-  char keyPath[256];
-  int length = std::snprintf(keyPath, sizeof keyPath, "%s%s", kSoundKeyPrefix,
-                             saverName != nullptr ? saverName : "");
-  if (length < 0 || length >= static_cast<int>(sizeof keyPath)) return true;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return true;
-  DWORD sound = 0;
-  DWORD size = sizeof sound;
-  bool enabled = true;
-  if (RegQueryValueExA(key, "Sound", nullptr, nullptr, reinterpret_cast<LPBYTE>(&sound), &size) ==
-      ERROR_SUCCESS) {
-    enabled = sound != 0;
-  }
-  RegCloseKey(key);
-  return enabled;
+  DWORD sound = 1;
+  ReadSoundValue(saverName, &sound);
+  return sound != 0;
 }
 
 }  // namespace
@@ -39,16 +22,9 @@ void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName) {
   if (saverWindow != nullptr && GetParent(saverWindow) != nullptr) return;  // a preview
   if (!SoundEnabled(saverName) || packagePath == nullptr) return;
 
-  // The package's folder, then each song file in it.
-  const char* lastSlash = std::strrchr(packagePath, '\\');
-  size_t folderLength = lastSlash != nullptr ? static_cast<size_t>(lastSlash - packagePath) : 0;
-  char pattern[MAX_PATH];
-  if (folderLength + sizeof kSongPattern > sizeof pattern) return;
-  std::memcpy(pattern, packagePath, folderLength);
-  std::memcpy(pattern + folderLength, kSongPattern, sizeof kSongPattern);
-
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern, &found);
+  size_t folderLength = 0;
+  HANDLE search = FindFirstSong(packagePath, &found, &folderLength);
   if (search == INVALID_HANDLE_VALUE) return;
   int shuffle = found.cFileName[3] == '_' ? 1 : 0;
   if (CreateSongList(shuffle, sceneWindow, SONG_LIST_ID, 1) == nullptr) {

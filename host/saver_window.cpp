@@ -8,7 +8,8 @@ namespace {
 const UINT kSaverClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
 const DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 const DWORD kPreviewStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-const WORD kClassIconId = 100;
+// The saver's own icon, the one its settings dialog shows.
+const char kClassIconName[] = "SSAVERICON";
 
 // A full-screen saver of another run is showing: it comes to the front and
 // this run shows nothing.
@@ -23,7 +24,7 @@ bool RaiseRunningSaver() {
 
 int RunSaver(HWND parent) {
   WNDCLASSA saverClass{};
-  saverClass.hIcon = LoadIconA(saverInstance, MAKEINTRESOURCEA(kClassIconId));
+  saverClass.hIcon = LoadIconA(saverInstance, kClassIconName);
   saverClass.style = kSaverClassStyle;
   saverClass.lpfnWndProc = SaverClassProc;
   saverClass.hInstance = saverInstance;

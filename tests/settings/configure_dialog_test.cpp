@@ -99,12 +99,13 @@ TEST_F(ConfigureDialog, WithoutAPackageShowsTheTemplateAndStoresNothing) {
   EXPECT_FALSE(HostExists(SettingsFile()));
 }
 
-// Names that would not fit the settings key are refused whole, as no package.
+// Names that would not fit the settings key, and an empty name, which would
+// store under the bare prefix, are refused whole: the dialog shows no package.
 TEST_F(ConfigureDialog, ANameTooLongForTheKeyIsRefused) {
   struct Case {
     size_t length;
     bool shown;
-  } cases[] = {{217, true}, {218, false}, {300, false}};
+  } cases[] = {{217, true}, {218, false}, {300, false}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     unlink(SettingsFile().c_str());

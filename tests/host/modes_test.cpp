@@ -74,8 +74,9 @@ TEST_F(ModeTable, ThePasswordChangeBelongsToTheWindows9xFamily) {
 }
 
 TEST_F(ModeTable, TheEmptyTextAndTheLetterCShowTheSettings) {
-  // Without a settings dialog in the program the dialog cannot be created.
-  Check({{{}, 255}, {{"/c"}, 255}, {{"-c:1234"}, 255}, {{"  //--"}, 255}});
+  // The settings dialog opens; the Escape that ends each run cancels it, and
+  // its result (IDCANCEL) is the exit code.
+  Check({{{}, 2}, {{"/c"}, 2}, {{"-c:1234"}, 2}, {{"-", "//--"}, 2}});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The settings dialog, resource 2003: the saver's name, description and
 // notice, the "&Enable Sound" setting, and the buttons to the information
 // dialogs and the maker's web site.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +17,6 @@ namespace {
 HINSTANCE InstanceOf(HWND dialog) { return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)); }
 
 const DIALOG_CONTROL kConfigureControls[] = {
-    // class    text                                    id                        styles
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 29, 202, 61, 14},
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 99, 202, 66, 14},
     {"BUTTON", "&Warranty", kWarrantyButtonId, BS_PUSHBUTTON | WS_TABSTOP, 173, 202, 62, 14},
@@ -27,8 +25,7 @@ const DIALOG_CONTROL kConfigureControls[] = {
      36, 233, 81},
     {"BUTTON", "&How to Make Your Own Screen Saver", kProductInfoButtonId, BS_PUSHBUTTON | WS_TABSTOP, 29, 182, 208,
      14},
-    {"STATIC", "Made with Glimmerkit by Vantrel", -1, SS_CENTER | WS_GROUP, 29, 224, 207,
-     19},
+    {"STATIC", "Made with Glimmerkit by Vantrel", -1, SS_CENTER | WS_GROUP, 29, 224, 207, 19},
     {"STATIC", "5.00", -1, SS_RIGHT | WS_GROUP, 228, 238, 35, 8},
     {"BUTTON", "&Enable Sound", kSoundCheckId, BS_AUTOCHECKBOX | WS_TABSTOP, 103, 127, 57, 10},
     {"STATIC", kSaverIconName, -1, SS_ICON, 29, 14, 20, 20},
@@ -36,9 +33,10 @@ const DIALOG_CONTROL kConfigureControls[] = {
     {"BUTTON", "", kWebButtonId, BS_PUSHBUTTON | WS_TABSTOP, 30, 162, 207, 14},
     {"BUTTON", "&Troubleshooting", kTroubleshootingButtonId, BS_PUSHBUTTON | WS_TABSTOP, 29, 142, 208, 14},
 };
-const DialogResource kConfigureDialog(kConfigureDialogId,
-                                      {"NAME Screen Saver", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT,
-                                       0, 0, 263, 247, "MS Sans Serif", 8},
+// No system menu, so no close box: the dialog ends by its buttons.
+constexpr DWORD kConfigureStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
+const DialogResource kConfigureDialog(kSettingsDialogId,
+                                      {"NAME Screen Saver", kConfigureStyle, 0, 0, 263, 247, "MS Sans Serif", 8},
                                       kConfigureControls);
 const StringResource kCaptionFormat(kCaptionFormatId, "%s Screen Saver");
 // Also the saver window's icon.
@@ -126,16 +124,6 @@ void RunInformationDialog(HWND dialog, WORD id, DLGPROC procedure) {
 }
 
 }  // namespace
-
-void UnscrambleNotice(char* text) {
-  for (size_t i = 0; i < std::strlen(text); ++i) {
-    unsigned char c = static_cast<unsigned char>(static_cast<unsigned char>(text[i]) + 31);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    else if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    text[i] = static_cast<char>(c);
-  }
-  std::reverse(text, text + std::strlen(text));
-}
 
 void OpenWebAddress(HWND owner, LPCSTR address) {
   HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWMAXIMIZED);

@@ -6,7 +6,6 @@
 
 const char kMakerWebHost[] = GLIMMER_MAKER_WEB_HOST;
 const char kDownloadAddress[] = GLIMMER_OPENGL_DRIVERS_ADDRESS;
-const char kSupportPhone[] = GLIMMER_SUPPORT_PHONE;
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "win32.h"
 
-// Resource numbers and control ids.
-constexpr WORD kConfigureDialogId = 2003;
+// Resource numbers and control ids (the settings dialog's own number,
+// kSettingsDialogId, is the host's, which runs it).
 constexpr WORD kWarrantyDialogId = 105;
 constexpr WORD kProductInfoDialogId = 104;
 constexpr WORD kTroubleshootingDialogId = 2004;
@@ -52,12 +52,11 @@ extern const std::array<unsigned char, kNoticeSize> scrambledNotice;
 // text in place.
 void UnscrambleNotice(char* text);
 
-// The maker's web address in host form (the button's text), the address the
-// troubleshooting dialog sends a user to for working OpenGL drivers, and the
-// support telephone number: build settings (settings/maker_details.h.in).
+// The maker's web address in host form (the button's text) and the address
+// the troubleshooting dialog sends a user to for working OpenGL drivers:
+// build settings (settings/maker_details.h.in).
 extern const char kMakerWebHost[];
 extern const char kDownloadAddress[];
-extern const char kSupportPhone[];
 
 // The warranty text, kWarrantyTextSize bytes without a terminating zero of
 // its own (settings/warranty_text.cpp).

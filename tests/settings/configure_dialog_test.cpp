@@ -245,6 +245,10 @@ TEST(Notice, TheStoredFormUnscramblesToTheText) {
   for (size_t i = text.size(); i < scrambledNotice.size(); ++i) EXPECT_EQ(scrambledNotice[i], 0);
   UnscrambleNotice(buffer);
   EXPECT_EQ(std::string(buffer), text);
+  // A stored 225 would become 0 and end the text there.
+  char cut[8] = {'b' - 31, static_cast<char>(225), 'c' - 31, 0};
+  UnscrambleNotice(cut);
+  EXPECT_STREQ(cut, "B");
   // Every repaint starts again from the stored form.
   std::memcpy(buffer, scrambledNotice.data(), scrambledNotice.size());
   UnscrambleNotice(buffer);

@@ -34,7 +34,7 @@ class SettingsFixture : public ::testing::Test {
   // Runs dialog `id` with `procedure`, owned by the stepping window; a
   // dialog still open after the last step is ended with -2 (a failure).
   INT_PTR Run(WORD id, DLGPROC procedure, std::vector<Step> steps);
-  INT_PTR RunSettings(std::vector<Step> steps) { return Run(kConfigureDialogId, ScreenSaverConfigureDialog, steps); }
+  INT_PTR RunSettings(std::vector<Step> steps) { return Run(kSettingsDialogId, ScreenSaverConfigureDialog, steps); }
 
   // "Sound" of `saverName` as the engine reads it: the value, or -1 when
   // there is none. And a value written as a person's earlier choice.

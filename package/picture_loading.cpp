@@ -1,7 +1,5 @@
 #include "package/picture_loading.h"
 
-#include <cstring>
-
 #include "package/content_package.h"
 #include "package/jpeg_to_bmp.h"
 
@@ -10,32 +8,27 @@ char tempBmpPath[MAX_PATH];
 
 namespace {
 
-constexpr UINT kTempUnique = 1234;
 constexpr LONG kPreviewWidthBelow = 320;
 
-// The fallback when no name can be formed in the temporary folder:
-// <data root>\SSP1234.TMP or SSS1234.TMP. Empty when even that does not fit.
-void FormFallbackName(bool preview) {
-  const char* name = preview ? "SSP1234.TMP" : "SSS1234.TMP";
-  char folder[MAX_PATH] = {};
-  UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+// Makes the temporary file: the next free name (the prefix and a number) in
+// `folder`, created exclusively, so no other process, saver or tool, ever
+// converts through the same file. False when none could be made.
+bool MakeTempBmpFile(const char* folder, const char* prefix) {
   tempBmpPath[0] = '\0';
-  if (length == 0 || length >= MAX_PATH) return;
-  const char* separator = folder[length - 1] == '\\' ? "" : "\\";
-  if (length + strlen(separator) + strlen(name) >= MAX_PATH) return;
-  strcpy(tempBmpPath, folder);
-  strcat(tempBmpPath, separator);
-  strcat(tempBmpPath, name);
+  if (GetTempFileNameA(folder, prefix, 0, tempBmpPath) != 0) return true;
+  tempBmpPath[0] = '\0';
+  return false;
 }
 
+// The temporary folder first; when no name can be formed there (a path too
+// long), the data root. Empty when neither takes one.
 void FormTempBmpPath(LONG clientWidth) {
-  bool preview = clientWidth < kPreviewWidthBelow;
+  const char* prefix = clientWidth < kPreviewWidthBelow ? "SSP" : "SSS";
   char folder[MAX_PATH] = {};
   DWORD length = GetTempPathA(MAX_PATH, folder);
-  // With a unique number the call only forms the name; it creates no file.
-  if (length == 0 || length >= MAX_PATH ||
-      GetTempFileNameA(folder, preview ? "SSP" : "SSS", kTempUnique, tempBmpPath) != kTempUnique)
-    FormFallbackName(preview);
+  if (length != 0 && length < MAX_PATH && MakeTempBmpFile(folder, prefix)) return;
+  UINT rootLength = GetWindowsDirectoryA(folder, MAX_PATH);
+  if (rootLength != 0 && rootLength < MAX_PATH) MakeTempBmpFile(folder, prefix);
 }
 
 }  // namespace

@@ -13,14 +13,15 @@
 // window frees what is left when it goes.
 extern PackedDib pictureDib[kMaxPackagePictures];
 
-// The temporary BMP file of the loading, the same name for every picture.
+// The temporary BMP file of the current loading, the same for every picture
+// of it: a name no other loading uses, created exclusively when the loading
+// starts and deleted when it ends.
 extern char tempBmpPath[MAX_PATH];
 
 // Loads the first PicturesToLoad(imageCount) pictures of the directory
 // behind `descriptionEnd` into pictureDib, deletes the temporary file and
 // closes `package`. The scene window's client width chooses the temporary
-// name's prefix: "SSP" below 320 pixels (previews), "SSS" otherwise, so a
-// preview and a full-screen saver loading at once use different files.
+// name's prefix: "SSP" below 320 pixels (previews), "SSS" otherwise.
 // `edgeLimit` (0 = none) is the largest texture edge the pictures will be
 // shrunk to; larger pictures decode at a reduced scale (ConvertJpegToBmp).
 void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount,

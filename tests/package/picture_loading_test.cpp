@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,15 @@ void LoadPackage(const TestFolder& folder, const PackageContents& contents, LONG
   LoadPackagePicturesForWidth(clientWidth, package, descriptionEnd, settings.imageCount);
   // The loader closed the package.
   EXPECT_EQ(_lclose(package), HFILE_ERROR);
+}
+
+// The loading's temporary file was in `folder` (Windows form, ending in a
+// backslash), named with `prefix`, and is gone.
+void ExpectTempFileGone(const TestFolder& folder, const std::string& windowsFolder, const std::string& prefix) {
+  std::string path = tempBmpPath;
+  EXPECT_EQ(path.substr(0, windowsFolder.size() + prefix.size()), windowsFolder + prefix);
+  EXPECT_EQ(path.substr(path.size() - 4), ".TMP");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
 }
 
 void ExpectSlots(const std::vector<int>& filled) {
@@ -89,8 +100,8 @@ TEST(PictureLoading, FillsTheSlotsTheDirectoryNames) {
     }
     LoadPackage(folder, contents);
     ExpectSlots(c.filled);
-    // The temporary file is gone, made or not.
-    EXPECT_FALSE(HostFileExists(folder.Host("runtime/glimmerkit/SSS4D2.TMP")));
+    // The temporary file is gone, pictures or none.
+    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), "SSS");
     FreeSlots();
   }
 }
@@ -134,11 +145,68 @@ TEST(PictureLoading, BytesTheLoaderNeverReadsChangeNothing) {
   FreeSlots();
 }
 
+// Everything of each slot's bitmap: header, table and bits.
+std::vector<std::vector<BYTE>> SlotBytes() {
+  std::vector<std::vector<BYTE>> slots;
+  for (PackedDib dib : pictureDib) {
+    if (dib == nullptr) {
+      slots.emplace_back();
+      continue;
+    }
+    const BYTE* start = reinterpret_cast<const BYTE*>(dib);
+    const BYTE* end = DibBits(dib) + DibImageSize(dib);
+    slots.emplace_back(start, end);
+  }
+  return slots;
+}
+
+TEST(PictureLoading, TwoProcessesLoadingAtOnceGetWhatALoneLoadGets) {
+  TestFolder folder;
+  PackageContents contents;
+  contents.settings[0] = 6;
+  for (int i = 0; i < 6; ++i)
+    contents.pictures.push_back(EncodeJpeg(QuadrantPicture(160 + 16 * i, 96, kColours[i], kColours[(i + 1) % 6],
+                                                           kColours[(i + 2) % 6], kColours[(i + 3) % 6])));
+  LoadPackage(folder, contents);
+  std::vector<std::vector<BYTE>> alone = SlotBytes();
+  FreeSlots();
+  for (const auto& slot : alone) ASSERT_FALSE(slot.empty());
+
+  // Each process counts the loads that differ from the lone one.
+  constexpr int kLoads = 100;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int differing = 0;
+      for (int load = 0; load < kLoads; ++load) {
+        HFILE package = _lopen(packagePath, OF_READ);
+        SceneSettings settings;
+        ReadSceneSettings(package, &settings);
+        FreePackageText(ReadSaverName(package));
+        LONG descriptionEnd = SkipPackageText(package);
+        LoadPackagePicturesForWidth(640, package, descriptionEnd, settings.imageCount);
+        if (SlotBytes() != alone) ++differing;
+        FreeSlots();
+      }
+      _exit(differing > 100 ? 100 : differing);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "loads that differed from a lone load";
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
+}
+
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {
   const struct {
     LONG width;
     const char* file;
-  } cases[] = {{0, "SSP4D2.TMP"}, {319, "SSP4D2.TMP"}, {320, "SSS4D2.TMP"}, {1920, "SSS4D2.TMP"}};
+  } cases[] = {{0, "SSP"}, {319, "SSP"}, {320, "SSS"}, {1920, "SSS"}};
   for (auto c : cases) {
     SCOPED_TRACE(c.width);
     TestFolder folder;
@@ -147,8 +215,7 @@ TEST(PictureLoading, PrefixFollowsTheClientWidth) {
     contents.pictures = {Picture(0)};
     LoadPackage(folder, contents, c.width);
     // In the layer's private temporary folder, never in a shared one.
-    EXPECT_EQ(std::string(tempBmpPath), folder.Windows("runtime/glimmerkit/") + c.file);
-    EXPECT_FALSE(HostFileExists(folder.Host("runtime/glimmerkit/") + c.file));
+    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), c.file);
     ExpectSlots({0});
     FreeSlots();
   }
@@ -167,8 +234,9 @@ TEST(PictureLoading, TemporaryFolderTooLongFallsBackToTheDataRoot) {
   contents.settings[0] = 2;
   contents.pictures = {Picture(0), Picture(1)};
   LoadPackage(folder, contents, 800);
-  EXPECT_EQ(std::string(tempBmpPath), folder.Windows("root") + "\\SSS1234.TMP");
-  EXPECT_FALSE(HostFileExists(folder.Host("root/SSS1234.TMP")));
+  std::string path = tempBmpPath;
+  EXPECT_EQ(path.substr(0, folder.Windows("root").size() + 4), folder.Windows("root") + "\\SSS");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Host("root")));
   ExpectSlots({0, 1});
   FreeSlots();
 }
@@ -185,7 +253,7 @@ TEST(PictureLoading, TheSceneWindowsClientWidthChoosesThePrefix) {
   const struct {
     int width;
     const char* file;
-  } cases[] = {{319, "SSP4D2.TMP"}, {320, "SSS4D2.TMP"}};
+  } cases[] = {{319, "SSP"}, {320, "SSS"}};
   for (auto c : cases) {
     SCOPED_TRACE(c.width);
     TestFolder folder;
@@ -199,7 +267,7 @@ TEST(PictureLoading, TheSceneWindowsClientWidthChoosesThePrefix) {
     strcpy(packagePath, folder.Windows("p.DAT").c_str());
     HFILE package = _lopen(packagePath, OF_READ);
     LoadPackagePictures(window, package, static_cast<LONG>(kNameLengthOffset + 4), 1);
-    EXPECT_EQ(std::string(tempBmpPath), folder.Windows("runtime/glimmerkit/") + c.file);
+    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), c.file);
     ExpectSlots({0});
     FreeSlots();
     DestroyWindow(window);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/config.h"
 
@@ -15,6 +16,17 @@ namespace {
 
 std::mutex folderLock;
 std::string freshFolder;  // the replacement, once the usual one was refused
+std::vector<std::string>* madeFolders;  // every replacement made, removed at exit
+pid_t madeBy;                           // a forked child leaves its parent's folders alone
+
+// The replacements are this process's own: they go when it ends. rmdir
+// takes only an empty folder, so nothing left in one is ever lost.
+void RemoveMadeFolders() {
+  std::lock_guard<std::mutex> hold(folderLock);
+  if (getpid() != madeBy) return;
+  for (const std::string& folder : *madeFolders) rmdir(folder.c_str());
+  madeFolders->clear();
+}
 
 // Not followed if it is a link; ours alone.
 bool IsPrivateFolder(const std::string& path) {
@@ -36,6 +48,12 @@ std::string UsualFolder() {
 bool MakeFreshFolder(std::string* path) {
   std::string pattern = "/tmp/glimmerkit-" + std::to_string(geteuid()) + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return false;
+  if (madeFolders == nullptr) {
+    madeFolders = new std::vector<std::string>;
+    madeBy = getpid();
+    std::atexit(RemoveMadeFolders);
+  }
+  madeFolders->push_back(pattern);
   *path = pattern;
   return true;
 }

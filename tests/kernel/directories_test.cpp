@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,6 +200,33 @@ TEST_F(TempFolder, IsCheckedAgainAtEveryUse) {
   std::string next = TempPath();
   EXPECT_NE(next, folder);
   ExpectPrivate(next);
+}
+
+// The replacement for a refused folder is the process's own and goes with it.
+TEST_F(TempFolder, ReplacementFolderGoesWhenTheProcessEnds) {
+  std::string note = scratch.Host("replacement");
+  setenv("GLIMMER_TEST_NOTE", note.c_str(), 0);  // the child keeps its parent's
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child starts afresh (no replacement made yet) and writes where its
+  // replacement is.
+  EXPECT_EXIT(
+      {
+        scratch.MakeFolder("runtime/glimmerkit");
+        chmod(scratch.Host("runtime/glimmerkit").c_str(), 0777);
+        std::string folder = platform::ToHostPath(TempPath().c_str());
+        FILE* out = std::fopen(std::getenv("GLIMMER_TEST_NOTE"), "w");
+        std::fputs(folder.c_str(), out);
+        std::fclose(out);
+        std::exit(HostExists(folder) && folder.find("/tmp/glimmerkit-") == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "refusing temporary folder");
+  unsetenv("GLIMMER_TEST_NOTE");
+  char made[4096] = {};
+  FILE* in = std::fopen(note.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(std::fgets(made, sizeof made, in), nullptr);
+  std::fclose(in);
+  EXPECT_FALSE(HostExists(made)) << made;
 }
 
 TEST_F(TempFolder, WithoutARuntimeFolderLivesInTmpUnderTheUsersNumber) {

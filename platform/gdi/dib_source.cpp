@@ -14,6 +14,8 @@ uint32_t LoadDword(const uint8_t* p) {
 }  // namespace
 
 uint32_t DibSource::Channel::Expand(uint32_t value) const {
+  // An empty mask has no field to widen: the channel is dark.
+  if (width == 0) return 0;
   uint32_t v = (value & mask) >> shift;
   if (width >= 8) return v >> (width - 8);
   // Repeat the field's bits down to 8 bits, so that a full field is 255.

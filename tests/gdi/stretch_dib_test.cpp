@@ -196,6 +196,37 @@ TEST(StretchDIBits, ShrinkingModesKeepDarkLightOrDroppedPixels) {
   }
 }
 
+// Masks no encoder writes still draw, and end: an empty field reads 0, a
+// field of one bit is 0 or 255, one of 32 bits keeps its top 8.
+TEST(StretchDIBits, OddBitFieldMasksDrawAChannelEach) {
+  struct Case {
+    const char* what;
+    WORD bits;
+    DWORD masks[3];
+    uint32_t pixel;
+    uint32_t want;
+  } cases[] = {
+      {"no red bits", 16, {0, 0x07E0, 0x001F}, 0xFFFF, 0x0000FFFF},
+      {"no bits at all", 32, {0, 0, 0}, 0xFFFFFFFF, 0},
+      {"one bit each", 16, {0x8000, 0x0400, 0x0001}, 0x8001, 0x00FF00FF},
+      {"a 32-bit red", 32, {0xFFFFFFFF, 0, 0}, 0xAB000000, 0x00AB0000},
+      {"fields past a 16-bit pixel", 16, {0xFFFF0000, 0x0000FF00, 0x000000FF}, 0x1234, 0x00001234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Section dest(1, 1);
+    std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + 12 + 4, 0);
+    BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), 1, 1, 1, c.bits, BI_BITFIELDS, 0, 0, 0, 0, 0};
+    std::memcpy(dib.data(), &header, sizeof header);
+    std::memcpy(dib.data() + sizeof header, c.masks, 12);
+    std::memcpy(dib.data() + sizeof header + 12, &c.pixel, c.bits / 8);
+    EXPECT_EQ(StretchDIBits(dest.dc, 0, 0, 1, 1, 0, 0, 1, 1, dib.data() + sizeof header + 12,
+                            reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY),
+              1);
+    EXPECT_EQ(dest.At(0, 0), c.want);
+  }
+}
+
 TEST(StretchDIBits, RefusesWhatItCannotRead) {
   Section dest(2, 2);
   uint8_t bits[16] = {};

@@ -5,6 +5,8 @@
 // row at its own place in the file as it comes.
 #pragma once
 
+#include <cstdint>
+
 #include "win32.h"
 
 // Decodes the JPEG stream that starts at `pictureOffset` in the package at
@@ -13,8 +15,9 @@
 // and YCCK pictures are turned into RGB, progressive and arithmetic-coded
 // pictures decode like any other. Returns 1 when the whole file was
 // written, 0 otherwise (no package, an offset beyond 2^31 - 1, a stream the
-// decoder rejects, a picture above kMaxPicturePixels, a write that failed).
-// Paths are the engine's Windows-style paths.
+// decoder rejects, a picture above kMaxPicturePixels, a progressive picture
+// of more than kMaxPictureScans scans, a write that failed). Paths are the
+// engine's Windows-style paths.
 //
 // `edgeLimit` (0 = none) is the largest texture edge the picture will be
 // shrunk to: a larger picture is decoded at the smallest of the decoder's
@@ -23,3 +26,14 @@
 // for a 2048-texel texture then decodes at 5/8, in less than half the time
 // and memory, and the texture comes out the same size and nearly the same.
 int ConvertJpegToBmp(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit = 0);
+
+// The same within what is left of a package's budget: a picture that
+// decodes (at its scale) to more than `pixelLimit` pixels is refused as too
+// large. `pixels`, when given, gets the decoded size when the picture is
+// taken, 0 otherwise.
+int ConvertJpegToBmpWithin(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
+                           uint64_t pixelLimit, uint64_t* pixels);
+
+// Why the last conversion gave 0, as a short phrase ("too large: ...",
+// "damaged: ..."); empty after a success.
+const char* LastConversionProblem();

@@ -1,7 +1,10 @@
 #include "package/picture_loading.h"
 
+#include <cstdio>
+
 #include "package/content_package.h"
 #include "package/jpeg_to_bmp.h"
+#include "package/picture_limits.h"
 
 PackedDib pictureDib[kMaxPackagePictures];
 char tempBmpPath[MAX_PATH];
@@ -37,13 +40,23 @@ void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descripti
                                  int edgeLimit) {
   FormTempBmpPath(clientWidth);
   int pictures = PicturesToLoad(imageCount);
+  // The pictures of one package share one budget: a picture that would take
+  // the package past it is refused as too large, like one that is alone.
+  uint64_t pixelsLeft = kMaxPackagePixels;
   for (int i = 0; i < pictures && tempBmpPath[0] != '\0'; ++i) {
     _llseek(package, static_cast<LONG>(DirectoryEntryOffset(static_cast<uint32_t>(descriptionEnd), i)), FILE_BEGIN);
     DWORD pictureOffset = ReadPackageDword(package);
     if (pictureOffset == 0) continue;
-    if (ConvertJpegToBmp(packagePath, tempBmpPath, pictureOffset, edgeLimit)) {
+    uint64_t limit = pixelsLeft < kMaxPicturePixels ? pixelsLeft : kMaxPicturePixels;
+    uint64_t pixels = 0;
+    if (ConvertJpegToBmpWithin(packagePath, tempBmpPath, pictureOffset, edgeLimit, limit, &pixels)) {
+      pixelsLeft -= pixels;
       FreePackedDib(pictureDib[i]);
       pictureDib[i] = ReadPackedDib(tempBmpPath);
+    } else {
+      // The saver shows the slot empty; whoever runs it from a terminal
+      // learns which picture and why.
+      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, packagePath, LastConversionProblem());
     }
   }
   // Also when no picture was converted: a file that was never made is no error.

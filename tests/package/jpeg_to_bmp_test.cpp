@@ -8,6 +8,8 @@
 #include <string>
 
 #include "package/jpeg_to_bmp.h"
+#include "package/picture_limits.h"
+#include "hostile_pictures.h"
 #include "package_fixtures.h"
 
 namespace {
@@ -294,6 +296,32 @@ TEST(JpegToBmp, FiftyMegapixelPicturesAreTaken) {
   struct stat info;
   ASSERT_EQ(stat(folder.Host("out.bmp").c_str(), &info), 0);
   EXPECT_EQ(info.st_size, 54 + 8688LL * 3 * 5792);
+}
+
+// A progressive picture with thousands of near-empty scans is damage, found
+// at the scan past the limit; one with the scans an encoder writes is fine.
+TEST(JpegToBmp, ProgressivePicturesPastTheScanLimitAreDamaged) {
+  TestFolder folder;
+  std::vector<DWORD> offsets;
+  std::string package = PackagePictures(
+      folder, {ScanBomb(512, 512, 20000), ScanBomb(64, 64, kMaxPictureScans), ScanBomb(64, 64, 0)}, &offsets);
+  EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0]), 0);
+  EXPECT_STREQ(LastConversionProblem(), "damaged: more than 100 scans");
+  EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[1]), 1);
+  EXPECT_STREQ(LastConversionProblem(), "");
+  EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[2]), 1);
+}
+
+TEST(JpegToBmp, APictureOverTheGivenLimitIsTooLarge) {
+  TestFolder folder;
+  std::vector<DWORD> offsets;
+  std::string package = PackagePictures(folder, {SizeClaim(1000, 1000)}, &offsets);
+  uint64_t pixels = 1;
+  EXPECT_EQ(ConvertJpegToBmpWithin(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], 0, 999999, &pixels), 0);
+  EXPECT_EQ(pixels, 0u);
+  EXPECT_EQ(std::string(LastConversionProblem()).rfind("too large: 1000 x 1000 pixels", 0), 0u) << LastConversionProblem();
+  EXPECT_EQ(ConvertJpegToBmpWithin(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], 0, 1000000, &pixels), 1);
+  EXPECT_EQ(pixels, 1000000u);
 }
 
 }  // namespace

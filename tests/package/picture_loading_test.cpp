@@ -11,6 +11,7 @@
 
 #include "package/content_package.h"
 #include "package/picture_loading.h"
+#include "hostile_pictures.h"
 #include "package_fixtures.h"
 
 namespace {
@@ -200,6 +201,27 @@ TEST(PictureLoading, TwoProcessesLoadingAtOnceGetWhatALoneLoadGets) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "loads that differed from a lone load";
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
+}
+
+// Six pictures that each claim 64 megapixels (a few kilobytes of package):
+// the first two take the package's whole budget, the others are refused as
+// too large and named.
+TEST(PictureLoading, APackagesPicturesShareOneBudget) {
+  TestFolder folder;
+  PackageContents contents;
+  contents.settings[0] = 6;
+  for (int i = 0; i < 6; ++i) contents.pictures.push_back(SizeClaim(8192, 8192));
+  testing::internal::CaptureStderr();
+  LoadPackage(folder, contents);
+  std::string said = testing::internal::GetCapturedStderr();
+  for (int slot = 0; slot < 6; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(pictureDib[slot] != nullptr, slot < 2);
+    bool named = said.find("picture " + std::to_string(slot + 1) + " of ") != std::string::npos;
+    EXPECT_EQ(named, slot >= 2) << said;
+  }
+  EXPECT_NE(said.find("not shown: too large: 8192 x 8192 pixels"), std::string::npos) << said;
+  FreeSlots();
 }
 
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/config.h"
@@ -107,6 +108,27 @@ LONG Replace(const std::string& path, const std::string& text) {
   return ERROR_SUCCESS;
 }
 
+// The file that is really read and written: a link (dotfile managers make
+// the settings file one) is followed to its target, however many links
+// deep, even a target that does not exist yet, and the folder is named
+// without links, so that every spelling of the path takes one lock and the
+// link stays a link.
+std::string ResolvedPath(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[4096];
+    ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) break;
+    target[length] = '\0';
+    path = target[0] == '/' ? std::string(target) : FolderOf(path) + "/" + target;
+  }
+  char* folder = realpath(FolderOf(path).c_str(), nullptr);
+  if (folder == nullptr) return path;
+  size_t slash = path.find_last_of('/');
+  std::string resolved = std::string(folder) + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+  free(folder);
+  return resolved;
+}
+
 }  // namespace
 
 std::string RegistryFilePath() {
@@ -128,6 +150,8 @@ LONG LoadRegistry(RegistryText* registry) {
 
 LONG ChangeRegistry(const RegistryChange& change) {
   std::string path = RegistryFilePath();
+  if (!MakeFolders(FolderOf(path))) return ERROR_CANTWRITE;
+  path = ResolvedPath(path);
   if (!MakeFolders(FolderOf(path))) return ERROR_CANTWRITE;
   int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock < 0) return ERROR_CANTWRITE;

@@ -14,8 +14,8 @@ namespace platform {
 // ~/.config/glimmerkit/user.reg.
 std::string RegistryFilePath();
 
-// Reads the file as it stands. A missing file, and one that cannot be parsed,
-// read as empty. ERROR_SUCCESS or the error met.
+// Reads the file as it stands. A missing file, and one that is no settings
+// file at all, read as empty. ERROR_SUCCESS or the error met.
 LONG LoadRegistry(RegistryText* registry);
 
 // A change of the registry: edits the contents, tells whether anything
@@ -26,8 +26,9 @@ using RegistryChange = std::function<LONG(RegistryText* registry, bool* changed)
 // the file's ".lock" companion), and when it changed something, writes the
 // result to a temporary file, syncs it to disk and renames it over the old
 // file: readers see the old file or the new one, never a part, and two
-// writers never lose each other's values. A file that cannot be parsed is
-// first renamed aside (".unreadable-TIME"), never overwritten.
+// writers never lose each other's values. A file that is no settings file
+// at all (no header) is first renamed aside (".unreadable-TIME"), never overwritten. A file that
+// is a link is written through to its target, which is also what is locked.
 LONG ChangeRegistry(const RegistryChange& change);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "win32/advapi.h"
 
@@ -178,7 +179,7 @@ bool RegistryText::AddKey(const std::string& path) {
     slash = path.find('\\', slash + 1);
     std::string prefix = path.substr(0, slash);
     if (FindKey(prefix) == nullptr) {
-      keys.push_back({prefix, {}});
+      keys.push_back({prefix, {}, {}});
       added = true;
     }
     if (slash == std::string::npos) break;
@@ -194,8 +195,81 @@ RegistryValue* FindValue(RegistryKey* key, const std::string& name) {
   return nullptr;
 }
 
+namespace {
+
+std::string Folded(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The reading of one file: lookups by folded name, so that a file of
+// thousands of keys or values reads in one pass.
+class RegistryReader {
+ public:
+  explicit RegistryReader(RegistryText* registry) : registry_(registry) {}
+
+  // The section with this path, made when new.
+  void EnterKey(const std::string& path) {
+    auto [at, made] = keyIndex_.try_emplace(Folded(path), registry_->keys.size());
+    if (made) {
+      registry_->keys.push_back({path, {}, {}});
+      valueIndex_.emplace_back();
+    }
+    current_ = at->second;
+  }
+  bool InKey() const { return current_ != kNone; }
+
+  void SetValue(RegistryValue value) {
+    RegistryKey& key = registry_->keys[current_];
+    auto [at, made] = valueIndex_[current_].try_emplace(Folded(value.name), key.values.size());
+    if (made) key.values.push_back(std::move(value));
+    else key.values[at->second] = std::move(value);
+  }
+
+  // A line this reader does not understand, with whatever follows it up to
+  // the next good section header: written back as it stands, where it
+  // stood, and never read as part of a key it may not belong to.
+  void Keep(const std::string& raw, bool endsSection) {
+    if (InKey()) registry_->keys[current_].kept.push_back(raw);
+    else registry_->keptBeforeKeys.push_back(raw);
+    if (endsSection) inBadSection_ = true;
+  }
+  bool InBadSection() const { return inBadSection_; }
+  void LeaveBadSection() { inBadSection_ = false; }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  RegistryText* registry_;
+  std::unordered_map<std::string, size_t> keyIndex_;
+  std::vector<std::unordered_map<std::string, size_t>> valueIndex_;
+  size_t current_ = kNone;
+  bool inBadSection_ = false;
+};
+
+// One value line: "name"=data or @=data.
+bool ReadValueLine(const std::string& line, RegistryValue* value) {
+  size_t at = 0;
+  if (line[0] == '@') {
+    at = 1;
+  } else if (line[0] != '"' || !ReadQuoted(line, &at, &value->name)) {
+    return false;
+  }
+  if (at >= line.size() || line[at] != '=') return false;
+  return ReadData(line.substr(at + 1), value);
+}
+
+bool EndsInBackslash(const std::string& raw) {
+  size_t end = raw.size();
+  while (end > 0 && std::isspace(static_cast<unsigned char>(raw[end - 1]))) --end;
+  return end > 0 && raw[end - 1] == '\\';
+}
+
+}  // namespace
+
 bool ParseRegistryText(const std::string& text, RegistryText* registry) {
   registry->keys.clear();
+  registry->keptBeforeKeys.clear();
   std::vector<std::string> lines;
   size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (start < text.size()) {
@@ -206,59 +280,67 @@ bool ParseRegistryText(const std::string& text, RegistryText* registry) {
   }
 
   bool header = false;
-  RegistryKey* current = nullptr;
+  RegistryReader reader(registry);
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string line = Trimmed(lines[i]);
+    std::string raw = lines[i];
+    std::string line = Trimmed(raw);
     // Long byte lists go on over several lines, each but the last ending
     // in a backslash.
     while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
            i + 1 < lines.size()) {
       line.pop_back();
       line += Trimmed(lines[++i]);
+      raw += "\n" + lines[i];
     }
     if (line.empty() || line[0] == ';') continue;
     if (!header) {
+      // Not even the header: this is no settings file at all.
       if (line != "REGEDIT4") return false;
       header = true;
       continue;
     }
     if (line[0] == '[') {
-      if (line.back() != ']' || line.size() < 3 || line[1] == '-') return false;
-      std::string path = line.substr(1, line.size() - 2);
-      current = registry->FindKey(path);
-      if (current == nullptr) {
-        registry->keys.push_back({path, {}});
-        current = &registry->keys.back();
+      if (line.back() != ']' || line.size() < 3 || line[1] == '-') {
+        reader.Keep(raw, true);
+        continue;
       }
+      reader.LeaveBadSection();
+      reader.EnterKey(line.substr(1, line.size() - 2));
       continue;
     }
-    if (current == nullptr) return false;
     RegistryValue value;
-    size_t at = 0;
-    if (line[0] == '@') {
-      at = 1;
-    } else if (line[0] != '"' || !ReadQuoted(line, &at, &value.name)) {
-      return false;
+    if (reader.InBadSection() || !reader.InKey() || !ReadValueLine(line, &value)) {
+      reader.Keep(raw, false);
+      continue;
     }
-    if (at >= line.size() || line[at] != '=') return false;
-    if (!ReadData(line.substr(at + 1), &value)) return false;
-    if (RegistryValue* old = FindValue(current, value.name)) {
-      *old = value;
-    } else {
-      current->values.push_back(value);
-    }
+    reader.SetValue(std::move(value));
   }
-  // An empty file is an empty registry; anything else needs the header.
-  return header || registry->keys.empty();
+  // Without a header every line was empty or a comment: an empty registry.
+  return true;
 }
+
+namespace {
+
+// Lines kept as they stood; one that goes on with a backslash gets an empty
+// line behind it, so that it cannot swallow the line written after it.
+void AppendKept(const std::vector<std::string>& kept, std::string* out) {
+  for (const std::string& raw : kept) {
+    *out += raw + "\n";
+    if (EndsInBackslash(raw)) *out += "\n";
+  }
+}
+
+}  // namespace
 
 std::string FormatRegistryText(const RegistryText& registry) {
   std::string out = "REGEDIT4\n";
+  AppendKept(registry.keptBeforeKeys, &out);
   for (const RegistryKey& key : registry.keys) {
     out += "\n[" + key.path + "]\n";
     for (const RegistryValue& value : key.values) {
       out += (value.name.empty() ? std::string("@") : Quoted(value.name)) + "=" + FormatData(value) + "\n";
     }
+    AppendKept(key.kept, &out);
   }
   return out;
 }

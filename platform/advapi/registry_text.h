@@ -28,10 +28,15 @@ struct RegistryValue {
 struct RegistryKey {
   std::string path;  // full path, hive first: "HKEY_CURRENT_USER\Software"
   std::vector<RegistryValue> values;
+  // Lines of this section that could not be read (and everything behind an
+  // unreadable section header up to the next good one), as they stood:
+  // written back behind the values, never lost to one bad line.
+  std::vector<std::string> kept;
 };
 
 struct RegistryText {
   std::vector<RegistryKey> keys;
+  std::vector<std::string> keptBeforeKeys;  // unreadable lines before the first section
 
   // Lookups ignore letter case; null when missing.
   RegistryKey* FindKey(const std::string& path);
@@ -46,7 +51,9 @@ RegistryValue* FindValue(RegistryKey* key, const std::string& name);
 
 bool SameName(const std::string& a, const std::string& b);
 
-// False when the text is not a registry file in this format.
+// Reads what can be read, in one pass; lines that cannot be read are kept
+// (see RegistryKey::kept). False only when the text is not a registry file
+// of this format at all (no REGEDIT4 header).
 bool ParseRegistryText(const std::string& text, RegistryText* registry);
 std::string FormatRegistryText(const RegistryText& registry);
 

@@ -187,36 +187,109 @@ TEST_F(RegistryFile, HandEditedFileIsReadAndItsOtherContentKept) {
   EXPECT_TRUE(Strays().empty());
 }
 
-TEST_F(RegistryFile, GarbledFileIsKeptAsideNeverOverwritten) {
-  const std::string garbled[] = {
-      "this is not a settings file\n",
-      "REGEDIT4\n\"Sound\"=dword:00000001\n",  // a value outside any key
-      "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"Sound\"=dword:xyz\n",
-      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\n",
-      std::string("REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"Half", 40),
+TEST_F(RegistryFile, FileThatIsNoSettingsFileIsKeptAsideNeverOverwritten) {
+  const std::string content = "this is not a settings file\n[HKEY_CURRENT_USER\\Software]\n";
+  ScratchFolder own;
+  setenv("GLIMMER_REGISTRY", own.Host("user.reg").c_str(), 1);
+  own.Write("user.reg", content);
+  // Reading finds nothing and changes nothing.
+  EXPECT_EQ(ReadSound(), -1);
+  EXPECT_EQ(ReadHostFile(own.Host("user.reg")), content);
+  // Writing keeps the old file aside, under a name of its own.
+  ASSERT_EQ(WriteSound(1), ERROR_SUCCESS);
+  EXPECT_EQ(ReadSound(), 1);
+  DIR* dir = opendir(own.Host().c_str());
+  int aside = 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.rfind("user.reg.unreadable-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(ReadHostFile(own.Host(name)), content);
+    }
+  }
+  closedir(dir);
+  EXPECT_EQ(aside, 1);
+}
+
+// One line that cannot be read costs nothing else: every other value reads,
+// and a rewrite keeps the line as it stood. A line behind a broken section
+// header never lands in the key before it.
+TEST_F(RegistryFile, UnreadableLinesAreKeptAndEverythingElseRead) {
+  const char kKey[] = "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit\\Beach]\n";
+  const struct {
+    const char* what;
+    std::string bad;  // put between "Before" and "Sound"
+    long long soundAfter;  // what "Sound" reads as (-1: lost with the broken section)
+  } cases[] = {
+      {"bad number", "\"Bad\"=dword:xyz\n", 7},
+      {"unclosed quote", "\"Half\n", 7},
+      {"value without name", "=1\n", 7},
+      // The format goes on into the next line: "Sound" is part of the bad one.
+      {"byte list going on", "\"Raw\"=hex:zz,\\\n", -1},
+      {"broken section header", "[HKEY_CURRENT_USER\\Software\n", -1},
+      {"deletion header", "[-HKEY_CURRENT_USER\\Software]\n", -1},
+      {"control bytes", std::string("\x01\x02\0\x7f junk\n", 10), 7},
   };
-  for (const std::string& content : garbled) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchFolder own;
     setenv("GLIMMER_REGISTRY", own.Host("user.reg").c_str(), 1);
+    std::string content = std::string("REGEDIT4\n\"Outside\"=dword:1\n") + kKey + "\"Before\"=dword:00000005\n" +
+                          c.bad + "\"Sound\"=dword:00000007\n";
     own.Write("user.reg", content);
-    // Reading finds nothing and changes nothing.
-    EXPECT_EQ(ReadSound(), -1);
-    EXPECT_EQ(ReadHostFile(own.Host("user.reg")), content);
-    // Writing keeps the old file aside, under a name of its own.
-    ASSERT_EQ(WriteSound(1), ERROR_SUCCESS);
-    EXPECT_EQ(ReadSound(), 1);
-    DIR* dir = opendir(own.Host().c_str());
-    int aside = 0;
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.rfind("user.reg.unreadable-", 0) == 0) {
-        ++aside;
-        EXPECT_EQ(ReadHostFile(own.Host(name)), content);
-      }
-    }
-    closedir(dir);
-    EXPECT_EQ(aside, 1) << content;
+    EXPECT_EQ(ReadSound(kSaverKey, "Before"), 5);
+    EXPECT_EQ(ReadSound(), c.soundAfter);
+    ASSERT_EQ(WriteSound(9, "Later"), ERROR_SUCCESS);
+    std::string after = ReadHostFile(own.Host("user.reg"));
+    EXPECT_NE(after.find(c.bad), std::string::npos) << after;
+    EXPECT_NE(after.find("\"Outside\"=dword:1\n"), std::string::npos) << after;
+    // The rewritten file reads the same, the new value with it.
+    EXPECT_EQ(ReadSound(kSaverKey, "Before"), 5);
+    EXPECT_EQ(ReadSound(), c.soundAfter);
+    EXPECT_EQ(ReadSound(kSaverKey, "Later"), 9);
+    ASSERT_EQ(WriteSound(10, "Later"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadHostFile(own.Host("user.reg")).size(), after.size()) << "kept lines do not pile up";
+    EXPECT_EQ(ReadSound(kSaverKey, "Later"), 10);
   }
+}
+
+// Many keys and many values in one key: each read back whole.
+TEST_F(RegistryFile, LargeFilesReadWhole) {
+  std::string text = "REGEDIT4\n";
+  for (int i = 0; i < 10000; ++i) text += "[HKEY_CURRENT_USER\\Many\\K" + std::to_string(i) + "]\n\"V\"=dword:" + std::to_string(i % 10) + "\n";
+  text += std::string("[") + "HKEY_CURRENT_USER\\" + kSaverKey + "]\n";
+  for (int i = 0; i < 80000; ++i) text += "\"V" + std::to_string(i) + "\"=dword:1\n";
+  text += "\"Sound\"=dword:00000003\n";
+  scratch.MakeFolder("config");
+  scratch.Write("config/user.reg", text);
+  EXPECT_EQ(ReadSound(), 3);
+  EXPECT_EQ(ReadSound("Many\\K9999", "V"), 9);
+  EXPECT_EQ(ReadSound(kSaverKey, "v79999"), 1);
+}
+
+// A settings file that is a link (as dotfile managers make it) stays one:
+// the write goes to its target, and the lock is taken beside the target, so
+// two spellings of the path lock the same file.
+TEST_F(RegistryFile, LinkedFileIsWrittenThroughAndStaysALink) {
+  ScratchFolder own;
+  own.MakeFolder("dotfiles");
+  own.MakeFolder("config");
+  own.Write("dotfiles/user.reg", "REGEDIT4\n");
+  ASSERT_EQ(symlink("../dotfiles/user.reg", own.Host("config/user.reg").c_str()), 0);
+  ASSERT_EQ(symlink(own.Host("config").c_str(), own.Host("also-config").c_str()), 0);
+  setenv("GLIMMER_REGISTRY", own.Host("config/user.reg").c_str(), 1);
+  ASSERT_EQ(WriteSound(4), ERROR_SUCCESS);
+  setenv("GLIMMER_REGISTRY", own.Host("also-config/user.reg").c_str(), 1);
+  ASSERT_EQ(WriteSound(6, "Other"), ERROR_SUCCESS);
+  struct stat info;
+  ASSERT_EQ(lstat(own.Host("config/user.reg").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  std::string target = ReadHostFile(own.Host("dotfiles/user.reg"));
+  EXPECT_NE(target.find("\"Sound\"=dword:00000004"), std::string::npos) << target;
+  EXPECT_NE(target.find("\"Other\"=dword:00000006"), std::string::npos) << target;
+  EXPECT_TRUE(HostExists(own.Host("dotfiles/user.reg.lock")));
+  EXPECT_FALSE(HostExists(own.Host("config/user.reg.lock")));
+  EXPECT_EQ(ReadSound(), 4);
 }
 
 }  // namespace

@@ -74,23 +74,12 @@ int AddSong(LPCSTR path) {
   return SendMessageA(songList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path)) >= 0 ? 1 : 0;
 }
 
-int PlayNextSong(MCIDEVICEID* device) {
-  if (songList == nullptr) return 0;
-  LRESULT count = SendMessageA(songList, LB_GETCOUNT, 0, 0);
-  if (count >= 0 && nextSong >= count) {
-    if (shuffleSongs && count > 1) ShuffleSongs(static_cast<int>(count));
-    nextSong = 0;
-  }
-  if (*device != 0) {
-    mciSendCommandA(*device, MCI_STOP, MCI_WAIT, 0);
-    mciSendCommandA(*device, MCI_CLOSE, MCI_WAIT, 0);
-    *device = 0;
-  }
-  char path[MAX_PATH];
-  bool read = ReadSong(nextSong, path);
-  ++nextSong;  // a song that fails is passed over by the next request
-  if (!read) return 0;
+namespace {
 
+// Opens the song and starts it playing with an end notification; the device
+// stays in *device while it plays. False, with no device left open, when it
+// cannot be played.
+bool StartSong(char* path, MCIDEVICEID* device) {
   // First the device the file's extension names, then the MPEG player, which
   // reads most kinds of sound file.
   MCI_OPEN_PARMSA open = {};
@@ -99,7 +88,7 @@ int PlayNextSong(MCIDEVICEID* device) {
   if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)) != 0 &&
       mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
                       reinterpret_cast<DWORD_PTR>(&open)) != 0) {
-    return 0;
+    return false;
   }
   *device = open.wDeviceID;
 
@@ -107,10 +96,35 @@ int PlayNextSong(MCIDEVICEID* device) {
   // 16 bits, and a shortened one would reach no window.
   MCI_PLAY_PARMS play = {};
   play.dwCallback = reinterpret_cast<DWORD_PTR>(songNotifyWindow);
-  if (mciSendCommandA(*device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)) == 0) {
-    return 1;
-  }
+  if (mciSendCommandA(*device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)) == 0) return true;
   mciSendCommandA(*device, MCI_CLOSE, 0, 0);
+  *device = 0;
+  return false;
+}
+
+}  // namespace
+
+int PlayNextSong(MCIDEVICEID* device) {
+  if (songList == nullptr) return 0;
+  LRESULT count = SendMessageA(songList, LB_GETCOUNT, 0, 0);
+  // A song that cannot be played (a stray juk00009.txt, a broken file) is
+  // passed over for the next one, at most once round the list: the music
+  // stops only when no song of the list plays.
+  for (LRESULT tried = 0; tried < (count > 0 ? count : 1); ++tried) {
+    if (count >= 0 && nextSong >= count) {
+      if (shuffleSongs && count > 1) ShuffleSongs(static_cast<int>(count));
+      nextSong = 0;
+    }
+    if (*device != 0) {
+      mciSendCommandA(*device, MCI_STOP, MCI_WAIT, 0);
+      mciSendCommandA(*device, MCI_CLOSE, MCI_WAIT, 0);
+      *device = 0;
+    }
+    char path[MAX_PATH];
+    bool read = ReadSong(nextSong, path);
+    ++nextSong;  // the next request goes on behind this song, played or not
+    if (read && StartSong(path, device)) return 1;
+  }
   return 0;
 }
 

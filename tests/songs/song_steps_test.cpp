@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -132,9 +133,9 @@ TEST_F(SongSteps, AddSongRefusesPathsOf260BytesOrMore) {
   EXPECT_EQ(DestroySongList(), 0);
 }
 
-// A matching name that neither open can play stops the music for the run:
-// no play, so no notification ever asks for the next song.
-TEST_F(SongSteps, UnplayableSongStopsTheMusic) {
+// A matching name that neither open can play is passed over: the next song
+// plays in its place, and the list goes on round.
+TEST_F(SongSteps, UnplayableSongIsSkipped) {
   for (const char* kind : {"noise", "folder"}) {
     SCOPED_TRACE(kind);
     AddFile("juk00001.wav", "wav");
@@ -143,33 +144,46 @@ TEST_F(SongSteps, UnplayableSongStopsTheMusic) {
     platform::ClearMciCalls();
     CreateScene();
     RunSongEnds(1);
-    EXPECT_EQ(Opened(), std::vector<std::string>{"juk00001.wav"});
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"juk00001.wav", "juk00003.wav"}));
     // Both opens of the second song were tried, by extension then as MPEGVideo.
     std::vector<platform::MciCall> calls = platform::MciCalls();
-    ASSERT_GE(calls.size(), 2u);
-    const platform::MciCall& byExtension = calls[calls.size() - 2];
-    const platform::MciCall& asMpeg = calls.back();
-    EXPECT_EQ(byExtension.command, static_cast<UINT>(MCI_OPEN));
-    EXPECT_EQ(byExtension.flags, static_cast<DWORD>(MCI_OPEN_ELEMENT));
-    EXPECT_NE(byExtension.result, 0u);
-    EXPECT_EQ(asMpeg.flags, static_cast<DWORD>(MCI_OPEN_TYPE | MCI_OPEN_ELEMENT));
-    EXPECT_EQ(asMpeg.type, "MPEGVideo");
-    EXPECT_NE(asMpeg.result, 0u);
-    // Minutes later nothing else has played.
-    SetTimer(saver_, 5, 300000, nullptr);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) {
-      DispatchMessageA(&msg);
-    }
-    EXPECT_EQ(Opened().size(), 1u);
-    EXPECT_NE(GetSongList(), nullptr);  // stalled, not gone
+    auto second = std::find_if(calls.begin(), calls.end(), [](const platform::MciCall& call) {
+      return call.command == MCI_OPEN && call.element.find("juk00002") != std::string::npos;
+    });
+    ASSERT_NE(second, calls.end());
+    ASSERT_LT(second + 1, calls.end());
+    EXPECT_EQ(second->flags, static_cast<DWORD>(MCI_OPEN_ELEMENT));
+    EXPECT_NE(second->result, 0u);
+    EXPECT_EQ((second + 1)->flags, static_cast<DWORD>(MCI_OPEN_TYPE | MCI_OPEN_ELEMENT));
+    EXPECT_EQ((second + 1)->type, "MPEGVideo");
+    EXPECT_NE((second + 1)->result, 0u);
+    RunSongEnds(2);
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"juk00001.wav", "juk00003.wav", "juk00001.wav", "juk00003.wav"}));
     DestroyWindow(saver_);
     saver_ = nullptr;
     for (const char* name : {"juk00001.wav", "juk00003.wav"}) std::remove((folder_ + "/" + name).c_str());
-    std::string second = folder_ + "/juk00002.mp3";
-    std::remove(second.c_str());
-    rmdir(second.c_str());
+    std::string unplayable = folder_ + "/juk00002.mp3";
+    std::remove(unplayable.c_str());
+    rmdir(unplayable.c_str());
   }
+}
+
+// When no song can be played, each is tried once and the music stops.
+TEST_F(SongSteps, NoPlayableSongStopsTheMusicAfterOneRound) {
+  AddFile("juk00001.txt", "noise");
+  AddFile("juk00002.mp3", "noise");
+  AddFile("juk00003", "folder");
+  platform::ClearMciCalls();
+  CreateScene();
+  std::vector<platform::MciCall> calls = platform::MciCalls();
+  EXPECT_EQ(calls.size(), 6u);  // two opens each
+  for (const platform::MciCall& call : calls) EXPECT_EQ(call.command, static_cast<UINT>(MCI_OPEN));
+  // Minutes later nothing else was tried.
+  SetTimer(saver_, 5, 300000, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) DispatchMessageA(&msg);
+  EXPECT_EQ(platform::MciCalls().size(), 6u);
+  EXPECT_NE(GetSongList(), nullptr);  // stalled, not gone
 }
 
 // A song whose extension no device claims opens on the MPEG player.

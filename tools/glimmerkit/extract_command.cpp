@@ -7,7 +7,7 @@
 
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
-#include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/package_file.h"
 
 namespace {
 
@@ -42,21 +42,22 @@ int RunExtractCommand(int argc, char** argv) {
   }
   if (argc - optind != 1) return CommandError(kName, "give one package (see glimmerkit extract --help)", 2);
 
-  std::vector<uint8_t> bytes;
+  PackageFile file;
+  PackageReport report;
+  if (!OpenAndCheckPackage(kName, argv[optind], &file, &report)) return 1;
   std::string error;
-  if (!ReadFileBytes(argv[optind], &bytes, &error)) return CommandError(kName, error);
-  PackageReport report = InspectPackage(bytes);
 
   int failures = 0;
   for (const PictureReport& picture : report.pictures) {
     if (picture.offset == 0) continue;
-    if (picture.length == 0) {
+    if (!picture.problem.empty() && picture.length == 0) {
       CommandError(kName, "picture " + std::to_string(picture.slot + 1) + " not written: " + picture.problem);
       ++failures;
       continue;
     }
     std::string path = folder + "/picture" + std::to_string(picture.slot + 1) + ".jpg";
-    std::vector<uint8_t> stream(bytes.begin() + picture.offset, bytes.begin() + picture.offset + picture.length);
+    const uint8_t* start = file.data() + picture.offset;
+    std::vector<uint8_t> stream(start, start + picture.length);
     if (!WriteFileBytes(path, stream, &error)) {
       CommandError(kName, error);
       ++failures;

@@ -7,8 +7,7 @@
 
 #include "package/package_layout.h"
 #include "tools/glimmerkit/commands.h"
-#include "tools/glimmerkit/file_bytes.h"
-#include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/package_file.h"
 
 namespace {
 
@@ -26,6 +25,27 @@ void PrintHelp() {
       "Shows the banner, the nine settings, the name, the description and each\n"
       "picture's offset, size and dimensions, then anything that is wrong.\n"
       "Exits with 1 when the package is damaged.\n");
+}
+
+// A package's text as it may be shown on a terminal: control bytes (which a
+// package could use to send escape sequences) and the C1 range, the quote
+// and the backslash are written as \xNN, \" and \\.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+      char escaped[8];
+      snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 void PrintPicture(const PictureReport& picture) {
@@ -58,24 +78,24 @@ int RunInfoCommand(int argc, char** argv) {
   }
   if (argc - optind != 1) return CommandError(kName, "give one package (see glimmerkit info --help)", 2);
 
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadFileBytes(argv[optind], &bytes, &error)) return CommandError(kName, error);
-  PackageReport report = InspectPackage(bytes);
+  PackageFile file;
+  PackageReport report;
+  bool package = OpenAndCheckPackage(kName, argv[optind], &file, &report);
+  // What a file that is no package holds is still shown: it tells what it is.
+  if (!package && report.notAPackage.empty()) return 1;
 
-  printf("package: %s (%zu bytes)\n", argv[optind], report.size);
-  printf("banner: \"%s\"\n", report.banner.c_str());
+  printf("package: %s (%zu bytes)\n", Shown(argv[optind]).c_str(), report.size);
+  printf("banner: \"%s\"\n", Shown(report.banner).c_str());
   printf("settings:\n");
   for (uint32_t i = 0; i < kSettingsSize; ++i) {
     int value = i == kOrbitEnabledByte || i == kSlowTimerByte ? report.settings[i]
                                                                : static_cast<int8_t>(report.settings[i]);
     printf("  %-15s %d\n", kSettingNames[i], value);
   }
-  printf("name: \"%s\"\n", report.name.c_str());
-  printf("description: \"%s\"\n", report.description.c_str());
+  printf("name: \"%s\"\n", Shown(report.name).c_str());
+  printf("description: \"%s\"\n", Shown(report.description).c_str());
   printf("pictures:\n");
   for (const PictureReport& picture : report.pictures) PrintPicture(picture);
   for (const std::string& note : report.notes) printf("note: %s\n", note.c_str());
-  for (const std::string& problem : report.problems) fprintf(stderr, "glimmerkit info: damaged: %s\n", problem.c_str());
-  return report.problems.empty() ? 0 : 1;
+  return package && report.problems.empty() ? 0 : 1;
 }

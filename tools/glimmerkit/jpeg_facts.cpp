@@ -54,7 +54,8 @@ const char* ColourName(J_COLOR_SPACE space) {
 
 }  // namespace
 
-size_t JpegStreamLength(const uint8_t* data, size_t size) {
+size_t JpegStreamLength(const uint8_t* data, size_t size, int* scans) {
+  if (scans != nullptr) *scans = 0;
   if (size < 2 || data[0] != kMarker || data[1] != kStartOfImage) return 0;
   size_t pos = 2;
   while (pos < size) {
@@ -68,7 +69,10 @@ size_t JpegStreamLength(const uint8_t* data, size_t size) {
     size_t length = static_cast<size_t>(data[pos]) << 8 | data[pos + 1];
     if (length < 2) return 0;
     pos += length;
-    if (code == kStartOfScan) pos = SkipEntropyData(data, size, pos);
+    if (code == kStartOfScan) {
+      if (scans != nullptr) ++*scans;
+      pos = SkipEntropyData(data, size, pos);
+    }
   }
   return 0;
 }

@@ -9,7 +9,8 @@
 // Length of the JPEG stream at `data`, through its end-of-image marker; 0
 // when the data do not start with a start-of-image marker or end before the
 // end-of-image marker. A package bounds a picture by nothing else.
-size_t JpegStreamLength(const uint8_t* data, size_t size);
+// `scans`, when given, gets the number of scans on the way.
+size_t JpegStreamLength(const uint8_t* data, size_t size, int* scans = nullptr);
 
 struct JpegFacts {
   unsigned width = 0;

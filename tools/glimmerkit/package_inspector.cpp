@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/package_layout.h"
+#include "package/picture_limits.h"
 
 namespace {
 
@@ -11,13 +12,13 @@ namespace {
 // the first read that runs past the end is remembered as the damage.
 class PackageBytes {
  public:
-  explicit PackageBytes(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  PackageBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   void Read(uint64_t at, void* out, size_t count, const char* what) {
     uint8_t* dest = static_cast<uint8_t*>(out);
     memset(dest, 0, count);
-    if (at < bytes_.size()) memcpy(dest, bytes_.data() + at, std::min<uint64_t>(count, bytes_.size() - at));
-    if (at + count > bytes_.size() && shortWhat_.empty()) {
+    if (at < size_) memcpy(dest, data_ + at, std::min<uint64_t>(count, size_ - at));
+    if (at + count > size_ && shortWhat_.empty()) {
       shortWhat_ = what;
       shortNeeded_ = at + count;
     }
@@ -35,39 +36,76 @@ class PackageBytes {
   // The first field the package ends inside, as a sentence; empty if none.
   std::string Shortfall() const {
     if (shortWhat_.empty()) return {};
-    return "the package ends at byte " + std::to_string(bytes_.size()) + ", inside the " + shortWhat_ +
+    return "the package ends at byte " + std::to_string(size_) + ", inside the " + shortWhat_ +
            " (which needs " + std::to_string(shortNeeded_) + " bytes)";
   }
 
  private:
-  const std::vector<uint8_t>& bytes_;
+  const uint8_t* data_;
+  size_t size_;
   std::string shortWhat_;
   uint64_t shortNeeded_ = 0;
 };
 
-void InspectPicture(const std::vector<uint8_t>& bytes, PictureReport* picture) {
+// Checks one picture as the saver's loading would take it; `pixelsLeft` is
+// what is left of the package's budget, and shrinks by what the picture takes.
+void InspectPicture(const uint8_t* bytes, size_t size, uint64_t* pixelsLeft, PictureReport* picture) {
   if (picture->offset == 0) return;
-  if (picture->offset >= bytes.size()) {
+  if (picture->offset > 0x7FFFFFFFu) {
+    picture->problem = "offset " + std::to_string(picture->offset) + " is at or above 2^31, which the saver refuses";
+    return;
+  }
+  if (picture->offset >= size) {
     picture->problem = "offset " + std::to_string(picture->offset) + " lies beyond the end of the package";
     return;
   }
-  const uint8_t* data = bytes.data() + picture->offset;
-  size_t room = bytes.size() - picture->offset;
+  const uint8_t* data = bytes + picture->offset;
+  size_t room = size - picture->offset;
   picture->facts = ReadJpegFacts(data, room);
   if (!picture->facts.problem.empty()) {
     picture->problem = "not a picture the saver can show: " + picture->facts.problem;
     return;
   }
-  picture->length = JpegStreamLength(data, room);
-  if (picture->length == 0) picture->problem = "the picture has no end-of-image marker (cut short?)";
+  int scans = 0;
+  picture->length = JpegStreamLength(data, room, &scans);
+  if (picture->length == 0) {
+    picture->problem = "the picture has no end-of-image marker (cut short?)";
+    return;
+  }
+  if (scans > kMaxPictureScans) {
+    picture->problem = "damaged: " + std::to_string(scans) + " scans, more than the " +
+                       std::to_string(kMaxPictureScans) + " the saver decodes";
+    return;
+  }
+  uint64_t pixels = static_cast<uint64_t>(picture->facts.width) * picture->facts.height;
+  if (pixels > *pixelsLeft) {
+    picture->problem = "too large: with the pictures before it, more than the " + std::to_string(kMaxPackagePixels) +
+                       " pixels the saver loads for one package";
+    return;
+  }
+  *pixelsLeft -= pixels;
+}
+
+// Texts people write hold no control bytes but tabs and line breaks; the
+// bytes of a file that is something else nearly always do.
+bool HoldsControlBytes(const std::string& text) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') return true;
+  }
+  return false;
+}
+
+bool StartsLikeAJpeg(const uint8_t* data, size_t size) {
+  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
 }  // namespace
 
-PackageReport InspectPackage(const std::vector<uint8_t>& bytes) {
+PackageReport InspectPackage(const uint8_t* data, size_t size) {
   PackageReport report;
-  report.size = bytes.size();
-  PackageBytes file(bytes);
+  report.size = size;
+  PackageBytes file(data, size);
 
   std::string banner = file.Text(kBannerOffset, kBannerSize, "banner");
   size_t end = banner.find('\0');
@@ -106,10 +144,24 @@ PackageReport InspectPackage(const std::vector<uint8_t>& bytes) {
   std::string shortfall = file.Shortfall();
   if (!shortfall.empty()) report.problems.insert(report.problems.begin(), shortfall);
 
+  uint64_t pixelsLeft = kMaxPackagePixels;
+  int named = 0, showable = 0;
   for (PictureReport& picture : report.pictures) {
-    InspectPicture(bytes, &picture);
+    InspectPicture(data, size, &pixelsLeft, &picture);
+    if (picture.offset != 0) ++named;
+    if (picture.offset != 0 && picture.problem.empty()) ++showable;
     if (!picture.problem.empty())
       report.problems.push_back("picture " + std::to_string(picture.slot + 1) + ": " + picture.problem);
   }
+
+  if (StartsLikeAJpeg(data, size))
+    report.notAPackage = "it is a JPEG picture ('glimmerkit pack' makes a package of pictures)";
+  else if (!shortfall.empty())
+    report.notAPackage = "too short for the fields every package has";
+  else if (named > 0 && showable == 0)
+    report.notAPackage = "none of the pictures it names can be shown";
+  else if (showable == 0 && (HoldsControlBytes(report.banner) || HoldsControlBytes(report.name) ||
+                             HoldsControlBytes(report.description)))
+    report.notAPackage = "no pictures, and its texts hold control bytes (other data)";
   return report;
 }

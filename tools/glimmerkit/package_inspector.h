@@ -28,6 +28,12 @@ struct PackageReport {
   std::vector<PictureReport> pictures;  // the entries the saver visits
   std::vector<std::string> problems;    // damage: the package is broken
   std::vector<std::string> notes;       // legal but worth knowing
+  // Why the file is no package at all (a JPEG picture, a file too short for
+  // the fixed fields, pictures none of which can be shown); empty when it
+  // is one, however damaged.
+  std::string notAPackage;
 };
 
-PackageReport InspectPackage(const std::vector<uint8_t>& bytes);
+// Reads only the bytes the saver would read, and the pictures' streams.
+PackageReport InspectPackage(const uint8_t* data, size_t size);
+inline PackageReport InspectPackage(const std::vector<uint8_t>& bytes) { return InspectPackage(bytes.data(), bytes.size()); }

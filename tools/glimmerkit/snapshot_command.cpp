@@ -9,22 +9,27 @@
 // are linked beside the copy, so they play as in the saver; a snapshot is
 // silent. The scene window stands in a plain window of our own that covers
 // the screen.
+#include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <strings.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/snapshot.h"
 #include "scene/scene_window.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/saver_folder.h"
 #include "win32.h"
 
@@ -92,11 +97,11 @@ bool ParseTime(const char* text, unsigned long* ms) {
 class DataRoot {
  public:
   bool Make(const char* command, const std::string& package, bool withSongs) {
+    // What info would say, and no scene for a file that is no package.
+    PackageFile file;
+    PackageReport report;
+    if (!OpenAndCheckPackage(command, package, &file, &report)) return false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(package, error)) {
-      CommandError(command, "no package at " + package);
-      return false;
-    }
     std::string pattern = (std::filesystem::temp_directory_path(error) / "glimmerkit-scene-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       CommandError(command, "cannot make a temporary folder");
@@ -127,17 +132,13 @@ class DataRoot {
 
   const std::filesystem::path& path() const { return root_; }
 
-  // A live show ended by a signal (Ctrl-C, a logout) would leave the folder
-  // behind: the handler removes what the folder holds now, with the plain
-  // calls a signal handler may make, then lets the signal take its course.
+  // A snapshot or a show ended by a signal (Ctrl-C, a logout, a kill)
+  // would leave the folder behind, with its copy of the package and whatever
+  // the scene has made in it since: the handler removes the whole folder
+  // with the plain calls a signal handler may make, then lets the signal
+  // take its course.
   void RemoveOnSignal() {
-    std::error_code error;
-    std::vector<std::filesystem::path> inside;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, error))
-      inside.push_back(entry.path());
-    // Deepest first, so every folder is empty when its turn comes.
-    for (auto it = inside.rbegin(); it != inside.rend(); ++it) doomed().push_back(it->string());
-    doomed().push_back(root_.string());
+    snprintf(doomed, sizeof doomed, "%s", root_.c_str());
     struct sigaction action {};
     action.sa_handler = RemoveAndRaise;
     sigemptyset(&action.sa_mask);
@@ -150,19 +151,53 @@ class DataRoot {
   }
 
  private:
-  static std::vector<std::string>& doomed() {
-    static std::vector<std::string> paths;
-    return paths;
+  static char doomed[4096];
+  // What getdents64 gives, one entry after another.
+  struct linux_dirent64 {
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+  };
+
+  // Removes everything in the open folder `folder`, `depth` levels deep at
+  // most (the root holds vantrel/ssavers/NAME/NAME.DAT and the temporary
+  // folder), using only system calls.
+  static void EmptyFolder(int folder, int depth) {
+    alignas(8) char entries[4096];
+    long got;
+    while ((got = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const linux_dirent64*>(entries + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        if (unlinkat(folder, name, 0) == 0 || depth == 0) continue;
+        int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) continue;
+        EmptyFolder(inner, depth - 1);
+        close(inner);
+        unlinkat(folder, name, AT_REMOVEDIR);
+      }
+    }
   }
+
   static void RemoveAndRaise(int signal) {
-    for (const std::string& path : doomed())
-      if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    int folder = open(doomed, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+      EmptyFolder(folder, 6);
+      close(folder);
+      rmdir(doomed);
+    }
     ::signal(signal, SIG_DFL);
     raise(signal);
   }
 
   std::filesystem::path root_;
 };
+
+char DataRoot::doomed[4096];
 
 // The stage ends the program on a key or a mouse button (input over the
 // disabled scene window comes to it), or on its stop timer.
@@ -271,6 +306,7 @@ int RunSnapshotCommand(int argc, char** argv) {
 
   DataRoot root;
   if (!root.Make(kName, argv[optind], false)) return 1;
+  root.RemoveOnSignal();
   char screen[32];
   snprintf(screen, sizeof screen, "%dx%d", width, height);
   setenv("GLIMMER_BACKEND", "headless", 1);
@@ -321,15 +357,18 @@ int RunShowCommand(int argc, char** argv) {
   }
   if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see --help)", 2);
 
+  // Without a display the scene would run unseen on the memory screen.
+  if (getenv("GLIMMER_BACKEND") == nullptr && strcmp(platform::CurrentBackend().Name(), "headless") == 0)
+    return CommandError(kName, "no display to show the scene on (DISPLAY and WAYLAND_DISPLAY reach none)");
   DataRoot root;
   if (!root.Make(kName, argv[optind], true)) return 1;
+  root.RemoveOnSignal();
   if (width == 0) {
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
   }
   HWND stage = BuildStage(kName, width, height);
   if (stage == nullptr) return 1;
-  root.RemoveOnSignal();
   if (lasting > 0) SetTimer(stage, kStopTimer, UINT(lasting), nullptr);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// A progressive picture of `width` x `height` whose last scan is repeated
+// A progressive picture of `width` x `height` whose smallest scan is repeated
 // until the stream holds `scans` scans: each repeat adds little data and a
 // whole pass over the frame.
 std::vector<uint8_t> ScanBomb(unsigned width, unsigned height, int scans);

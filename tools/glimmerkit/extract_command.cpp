@@ -56,9 +56,7 @@ int RunExtractCommand(int argc, char** argv) {
       continue;
     }
     std::string path = folder + "/picture" + std::to_string(picture.slot + 1) + ".jpg";
-    const uint8_t* start = file.data() + picture.offset;
-    std::vector<uint8_t> stream(start, start + picture.length);
-    if (!WriteFileBytes(path, stream, &error)) {
+    if (!WriteFileBytes(path, file.data() + picture.offset, picture.length, &error)) {
       CommandError(kName, error);
       ++failures;
       continue;

@@ -1,13 +1,32 @@
 #include "tools/glimmerkit/file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  FILE* file = fopen(path.c_str(), "rb");
+  // Regular files only, opened without blocking: a FIFO or a device (a link
+  // to /dev/zero) would never end.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    *error = "cannot open " + path + ": " + strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = path + " is not a regular file";
+    close(fd);
+    return false;
+  }
+  FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
     *error = "cannot open " + path + ": " + strerror(errno);
+    close(fd);
     return false;
   }
   bytes->clear();
@@ -20,13 +39,13 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
   return !failed;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool WriteFileBytes(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {
   FILE* file = fopen(path.c_str(), "wb");
   if (file == nullptr) {
     *error = "cannot create " + path + ": " + strerror(errno);
     return false;
   }
-  bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  bool written = fwrite(bytes, 1, size, file) == size;
   if (fclose(file) != 0) written = false;
   if (!written) *error = "cannot write " + path;
   return written;

@@ -231,7 +231,8 @@ std::vector<HostileCase> Cases() {
     c.package = WritePackage(contents);
     c.info = {1, "picture 3: too large"};
     c.extract = {0, ""};
-    c.snapshot = {0, "picture 3 of "};
+    // The snapshot's small screen decodes each at 1/8: all six fit the budget.
+    c.snapshot = {0, "picture 3: too large"};
     cases.push_back(c);
   }
   {
@@ -310,8 +311,10 @@ TEST_F(HostilePackages, EveryCommandEndsWithADefinedStatusAndNamesTheDamage) {
       std::string err;
       EXPECT_EQ(Run(run.arguments, &err), run.expect.status) << err;
       EXPECT_NE(err.find(run.expect.says), std::string::npos) << err;
-      // Nothing a package holds reaches the terminal raw.
+      // Nothing a package holds reaches the terminal raw, and the decoder's
+      // own complaints never come bare.
       EXPECT_EQ(err.find('\x1b'), std::string::npos);
+      EXPECT_EQ(err.find("Corrupt JPEG data"), std::string::npos) << err;
     }
   }
   // The largest any command grew to, over every case.

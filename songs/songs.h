@@ -62,9 +62,10 @@ HWND GetSongList();
 
 // The song start. Nothing in preview (the scene's parent has a parent), with
 // "Sound" 0 for this saver, or without song files beside the package at
-// `packagePath`. A saver name too long for the settings key is treated as a
-// key that cannot be read (sound on); song files whose path would not fit
-// 260 bytes are left out of the list.
+// `packagePath`. A saver name that cannot form the settings key (empty, or
+// too long; songs/sound_setting.h) counts as a key that cannot be read
+// (sound on); song files whose path would not fit 260 bytes are left out of
+// the list.
 void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName);
 
 // The song advance: on MCI_NOTIFY_SUCCESSFUL with a list, the next song; any

@@ -2,7 +2,9 @@
 // loaded with LD_PRELOAD, it passes every eglSwapBuffers, glXSwapBuffers
 // and SDL window-surface update on to the real one and keeps, in the file
 // GLIMMER_SWAP_COUNT_FILE, one line: how many so far, when the first came,
-// and when the first came that follows a glFlush (CLOCK_MONOTONIC seconds).
+// when the first came that follows a glFlush (CLOCK_MONOTONIC seconds), and
+// how many of them were eglSwapBuffers (frames that went straight to the
+// display, with no read-back).
 // The saver shows its window, black, before it loads its pictures; its
 // first frame of the solid is the first present after OpenGL drew. The
 // line is rewritten in place at every present, so a reader sees it while
@@ -17,7 +19,7 @@
 #include <unistd.h>
 
 static int countFile = -2;
-static unsigned long long presented;
+static unsigned long long presented, eglSwaps;
 static double firstAt, firstDrawnAt;
 static int drew;
 
@@ -32,8 +34,9 @@ static void NotePresent(void) {
   if (presented++ == 0) firstAt = at;
   if (drew && firstDrawnAt == 0) firstDrawnAt = at;
   if (countFile < 0) return;
-  char line[96];
-  int length = snprintf(line, sizeof line, "%20llu %20.6f %20.6f\n", presented, firstAt, firstDrawnAt);
+  char line[128];
+  int length = snprintf(line, sizeof line, "%20llu %20.6f %20.6f %20llu\n", presented, firstAt, firstDrawnAt,
+                        eglSwaps);
   if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
 }
 
@@ -45,7 +48,14 @@ static void NotePresent(void) {
     return real args;                                              \
   }
 
-PASS_ON(unsigned, eglSwapBuffers, (void* display, void* surface), (display, surface))
+unsigned eglSwapBuffers(void* display, void* surface) {
+  static unsigned (*real)(void*, void*) = NULL;
+  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "eglSwapBuffers");
+  ++eglSwaps;
+  NotePresent();
+  return real(display, surface);
+}
+
 PASS_ON(int, SDL_UpdateWindowSurface, (void* window), (window))
 PASS_ON(int, SDL_UpdateWindowSurfaceRects, (void* window, const void* rects, int count), (window, rects, count))
 

@@ -8,6 +8,7 @@
 #include "device_context.h"
 #include "draw_target.h"
 #include "gdi_objects.h"
+#include "../wgl/window_surface.h"
 #include "platform/snapshot.h"
 #include "platform/window_canvas.h"
 #include "win32/user.h"
@@ -36,6 +37,7 @@ void AddTarget(HWND window, const WindowCanvas& canvas, int dx, int dy, std::vec
 void ResolveWindowTargets(const Dc& dc, std::vector<Target>* targets) {
   WindowCanvas canvas;
   if (dc.kind == DcKind::kWindow) {
+    wgl::BringFrameToStore(dc.window);
     if (GetWindowCanvas(dc.window, &canvas))
       AddTarget(dc.window, canvas, canvas.client.left, canvas.client.top, targets);
     return;

@@ -82,6 +82,7 @@ bool GetWindowCanvas(HWND handle, WindowCanvas* canvas) {
   Window* root = StoreRootOf(window);
   if (root == nullptr || root->surface.pixels == nullptr) return false;
   canvas->surface = &root->surface;
+  canvas->root = root->handle;
   canvas->client = StoreRectOf(window, root);
   RECT clip = canvas->client;
   RECT bounds = StoreBounds(root);

@@ -1,6 +1,7 @@
 #include "window_surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "egl_display.h"
 #include "gl_context.h"
 #include "pixel_format.h"
+#include "platform/backend.h"
 #include "platform/window_canvas.h"
 #include "win32/user.h"
 
@@ -23,7 +25,66 @@ struct WindowSurface {
   int height = 0;
   HGLRC lastContext = nullptr;
   std::vector<uint32_t> rows;  // the frame as read, bottom row first; kept between swaps
+  // Presented straight to the display: the backend's native window the
+  // surface draws into (0: a pbuffer read back into the store), and where
+  // it sits in the root's store.
+  uint64_t nativeWindow = 0;
+  RECT area{};
+  // GDI drew through the window: its frames go through the store from now on.
+  bool readBack = false;
 };
+
+// Whether a window's frames may go straight to the display: on X11 windows,
+// through a configuration that draws into them, unless GDI drew over the
+// window before or snapshots of the screen are wanted (they are composed
+// from the stores).
+uint64_t DirectVisual(HWND window, const WindowSurface& s) {
+  if (s.readBack || !Egl().x11) return 0;
+  static const bool snapshots = [] {
+    const char* wanted = getenv("GLIMMER_SNAPSHOT");
+    return wanted != nullptr && *wanted != '\0';
+  }();
+  return snapshots ? 0 : WindowVisualOf(WindowEglConfig(window));
+}
+
+void ReleaseSurface(WindowSurface* s) {
+  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(Egl().display, s->surface);
+  s->surface = EGL_NO_SURFACE;
+  if (s->nativeWindow != 0) CurrentBackend().DestroyGlWindow(s->nativeWindow);
+  s->nativeWindow = 0;
+}
+
+// The window's surface drawing straight into a native window over its
+// client area, made or moved there; EGL_NO_SURFACE when there can be none.
+EGLSurface DirectSurface(HWND window, WindowSurface* s, int width, int height, bool* replaced) {
+  uint64_t visual = DirectVisual(window, *s);
+  WindowCanvas canvas;
+  if (visual == 0 || !GetWindowCanvas(window, &canvas)) return EGL_NO_SURFACE;
+  RECT area{canvas.client.left, canvas.client.top, canvas.client.left + width, canvas.client.top + height};
+  if (s->nativeWindow != 0 && s->surface != EGL_NO_SURFACE && EqualRect(&area, &s->area)) return s->surface;
+  uint64_t placed = CurrentBackend().PlaceGlWindow(canvas.root, s->nativeWindow, area, visual);
+  if (placed == 0) return EGL_NO_SURFACE;
+  s->area = area;
+  s->width = width;
+  s->height = height;
+  // A window surface follows its native window's size by itself.
+  if (placed == s->nativeWindow && s->surface != EGL_NO_SURFACE) return s->surface;
+  EGLSurface made = eglCreateWindowSurface(Egl().display, WindowEglConfig(window),
+                                           static_cast<EGLNativeWindowType>(placed), nullptr);
+  if (made == EGL_NO_SURFACE) {
+    CurrentBackend().DestroyGlWindow(placed);
+    if (placed == s->nativeWindow) s->nativeWindow = 0;
+    return EGL_NO_SURFACE;
+  }
+  // The frame stays in the back buffer after a swap, for BringFrameToStore
+  // (Mesa's software path keeps it anyway; a driver that cannot refuses).
+  eglSurfaceAttrib(Egl().display, made, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+  *replaced = s->surface != EGL_NO_SURFACE;
+  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(Egl().display, s->surface);
+  s->surface = made;
+  s->nativeWindow = placed;
+  return made;
+}
 
 std::map<HWND, WindowSurface>& Surfaces() {
   static std::map<HWND, WindowSurface> surfaces;
@@ -94,6 +155,16 @@ void PresentFrame(HWND window, WindowSurface* s) {
   MarkCanvasChanged(window, area);
 }
 
+// Shows the frame just drawn (the window's surface current): straight to
+// the display when the surface draws into a native window, else read back
+// into the store.
+void Present(HWND window, WindowSurface* s) {
+  if (s->nativeWindow != 0)
+    eglSwapBuffers(Egl().display, s->surface);
+  else
+    PresentFrame(window, s);
+}
+
 }  // namespace
 
 EGLSurface SurfaceForWindow(HWND window, bool* replaced) {
@@ -103,6 +174,14 @@ EGLSurface SurfaceForWindow(HWND window, bool* replaced) {
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
   WindowSurface& s = Surfaces()[window];
+  EGLSurface direct = DirectSurface(window, &s, width, height, replaced);
+  if (direct != EGL_NO_SURFACE) return direct;
+  if (s.nativeWindow != 0) {
+    // The frames go back to the store: the window surface and its native
+    // window give way to a pbuffer.
+    ReleaseSurface(&s);
+    *replaced = true;
+  }
   if (s.surface != EGL_NO_SURFACE && s.width == width && s.height == height) return s.surface;
   const EglDisplay& egl = Egl();
   const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
@@ -112,7 +191,7 @@ EGLSurface SurfaceForWindow(HWND window, bool* replaced) {
   if (made == EGL_NO_SURFACE) return s.surface;  // keep drawing at the old size
   // EGL keeps a surface that is still current until it is released.
   if (s.surface != EGL_NO_SURFACE) eglDestroySurface(egl.display, s.surface);
-  *replaced = s.surface != EGL_NO_SURFACE;
+  *replaced = *replaced || s.surface != EGL_NO_SURFACE;
   s.surface = made;
   s.width = width;
   s.height = height;
@@ -122,8 +201,14 @@ EGLSurface SurfaceForWindow(HWND window, bool* replaced) {
 void NoteWindowContext(HWND window, HGLRC context) { Surfaces()[window].lastContext = context; }
 
 void ForgetContext(HGLRC context) {
-  for (auto& [window, s] : Surfaces())
-    if (s.lastContext == context) s.lastContext = nullptr;
+  for (auto& [window, s] : Surfaces()) {
+    if (s.lastContext != context) continue;
+    s.lastContext = nullptr;
+    // Nothing draws into the window now: its native window would keep the
+    // last frame over whatever the window shows next (a scene window goes
+    // with its context). A new context brings it back.
+    if (s.nativeWindow != 0) ReleaseSurface(&s);
+  }
 }
 
 void ReleaseDeadSurfaces() {
@@ -133,7 +218,7 @@ void ReleaseDeadSurfaces() {
       ++it;
       continue;
     }
-    if (it->second.surface != EGL_NO_SURFACE) eglDestroySurface(Egl().display, it->second.surface);
+    ReleaseSurface(&it->second);
     it = Surfaces().erase(it);
   }
 }
@@ -151,7 +236,7 @@ BOOL SwapBuffers(HDC dc) {
   const EglDisplay& egl = Egl();
   if (eglGetCurrentSurface(EGL_DRAW) == s.surface && eglGetCurrentContext() != EGL_NO_CONTEXT) {
     glFlush();
-    PresentFrame(window, &s);
+    Present(window, &s);
     return TRUE;
   }
   // Another surface (or none) is current: borrow the context that last drew
@@ -161,7 +246,34 @@ BOOL SwapBuffers(HDC dc) {
   EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
   EGLContext previous = eglGetCurrentContext();
   if (!eglMakeCurrent(egl.display, s.surface, s.surface, context)) return FALSE;
-  PresentFrame(window, &s);
+  Present(window, &s);
   eglMakeCurrent(egl.display, draw, read, previous);
   return TRUE;
 }
+
+namespace platform::wgl {
+
+void BringFrameToStore(HWND window) {
+  auto found = Surfaces().find(window);
+  if (found == Surfaces().end() || found->second.nativeWindow == 0) return;
+  WindowSurface& s = found->second;
+  const EglDisplay& egl = Egl();
+  // Read the last frame with the context that drew it, and put back what
+  // was current. Mesa's software path keeps the back buffer through a swap
+  // (its front buffer is the X window, which reads back as garbage).
+  EGLContext context = EglContextOf(s.lastContext);
+  if (context != EGL_NO_CONTEXT) {
+    EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+    EGLContext previous = eglGetCurrentContext();
+    if (eglMakeCurrent(egl.display, s.surface, s.surface, context)) {
+      PresentFrame(window, &s);
+      eglMakeCurrent(egl.display, draw, read, previous);
+    }
+  }
+  s.readBack = true;
+  // A surface still current is released by EGL once it no longer is; the
+  // next wglMakeCurrent makes a pbuffer in its place.
+  ReleaseSurface(&s);
+}
+
+}  // namespace platform::wgl

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # glimmerkit show as a person sees it on a private Xvfb (the sdl backend): a
 # still cube of six flat-colour pictures, every pixel the same as the
-# headless snapshot of the same package; a key press ends it.
+# headless snapshot of the same package, the frames presented straight to
+# the display (counted by the preloaded present counter, $2), not read back;
+# a key press ends it.
 set -u
 tool="$1"
+counter="$2"
 
 source "$(dirname "$0")/../xvfb_session.sh"
 require_programs xwd convert compare xdotool
@@ -21,7 +24,8 @@ done
 
 start_xvfb 320x240
 
-GLIMMER_BACKEND=sdl "$tool" show "$work/still.DAT" --for 60000 >"$work/show.log" 2>&1 &
+GLIMMER_BACKEND=sdl LD_PRELOAD="$counter" GLIMMER_SWAP_COUNT_FILE="$work/presents" \
+  "$tool" show "$work/still.DAT" --for 60000 >"$work/show.log" 2>&1 &
 show=$!
 pids+=($show)
 differ=unknown
@@ -36,6 +40,9 @@ done
   cp "$work/screen.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null
   fail "$differ pixels differ between the screen and the snapshot (both kept in ${TMPDIR:-/tmp})"
 }
+
+read -r _ _ _ direct <"$work/presents" || fail "no frame was presented"
+[ "${direct:-0}" -gt 0 ] || fail "no frame went straight to the display (read back instead)"
 
 xdotool key space
 for _ in $(seq 50); do kill -0 "$show" 2>/dev/null || break; sleep 0.1; done

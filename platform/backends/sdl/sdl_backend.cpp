@@ -127,15 +127,8 @@ class SdlBackend : public Backend {
     Root& r = it->second;
     SDL_Surface* target = SDL_GetWindowSurface(r.window);
     if (target == nullptr) return;
-    // Where the store's origin falls on the target window.
-    int offsetX = 0, offsetY = 0;
-    if (r.host != 0) {
-      RECT host{};
-      if (sdl::X11WindowScreenRect(r.host, &host)) {
-        offsetX = r.screen.left - host.left;
-        offsetY = r.screen.top - host.top;
-      }
-    }
+    POINT offset = StoreOffset(r);
+    int offsetX = offset.x, offsetY = offset.y;
     SDL_Rect area{changed.left + offsetX, changed.top + offsetY, changed.right - changed.left,
                   changed.bottom - changed.top};
     SDL_Rect whole{0, 0, target->w, target->h};
@@ -150,6 +143,27 @@ class SdlBackend : public Backend {
                       target->format->format, to, target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurfaceRects(r.window, &shown, 1);
+  }
+
+  bool X11Windows() const override { return x11_; }
+
+  uint64_t PlaceGlWindow(HWND root, uint64_t id, const RECT& area, uint64_t visual) override {
+    auto it = roots_.find(root);
+    if (!x11_ || it == roots_.end() || it->second.window == nullptr) return 0;
+    POINT offset = StoreOffset(it->second);
+    return sdl::X11PlaceGlWindow(it->second.window, id, area.left + offset.x, area.top + offset.y,
+                                 area.right - area.left, area.bottom - area.top, visual);
+  }
+
+  void DestroyGlWindow(uint64_t id) override {
+    // The window may be gone with its root already; the request then fails
+    // quietly (the error handler passes vanished windows by).
+    for (auto& [handle, r] : roots_) {
+      if (r.window != nullptr) {
+        sdl::X11DestroyGlWindow(r.window, id);
+        return;
+      }
+    }
   }
 
   void Raise(HWND root) override {
@@ -212,6 +226,15 @@ class SdlBackend : public Backend {
     if (window != nullptr) sdl::WatchHostWindow(window);
     hosts_[id] = window;
     return window;
+  }
+
+  // Where the store's origin falls on the root's native window: a store
+  // placed in a host window sits at its offset inside it.
+  POINT StoreOffset(const Root& r) {
+    RECT host{};
+    if (r.host != 0 && sdl::X11WindowScreenRect(r.host, &host))
+      return POINT{r.screen.left - host.left, r.screen.top - host.top};
+    return POINT{0, 0};
   }
 
   HWND RootOf(Uint32 windowId) {

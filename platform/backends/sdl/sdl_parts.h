@@ -31,6 +31,12 @@ void X11TagWindow(SDL_Window* window, const char* className, const char* title);
 uint64_t X11FindTaggedWindow(const char* className, const char* title);
 // Raises a window and gives it the input focus.
 bool X11RaiseWindow(uint64_t id);
+// A child window of `parent`'s X11 window at (x, y), width by height, with
+// the X11 visual `visual`, for OpenGL to present into; or the one `id` names
+// moved and sized there. Returns its id, 0 when it cannot be made.
+uint64_t X11PlaceGlWindow(SDL_Window* parent, uint64_t id, int x, int y, int width, int height, uint64_t visual);
+// Destroys such a window (over the connection of `anyWindow`, one of ours).
+void X11DestroyGlWindow(SDL_Window* anyWindow, uint64_t id);
 // True when `event` (an SDL_SYSWMEVENT) says that X11 window `id` was destroyed.
 bool IsX11DestroyOf(const SDL_Event& event, uint64_t id);
 

@@ -43,6 +43,20 @@ class Backend {
   virtual uint64_t FindNativeWindow(const char* className, const char* title) = 0;
   virtual bool RaiseNative(uint64_t id) = 0;
 
+  // OpenGL straight to the display. A backend whose native windows are X11
+  // windows makes, for a window drawn by OpenGL, a native child window of
+  // its root's window covering `area` (store coordinates of `root`), with
+  // the X11 visual `visual`, into which OpenGL presents its frames with no
+  // copy through the store. `id` is one made before for the same window: it
+  // is moved and sized to `area` instead. Returns the child's X11 id, 0 when
+  // the backend has none (headless, Wayland, a root not shown).
+  virtual bool X11Windows() const { return false; }
+  virtual uint64_t PlaceGlWindow(HWND root, uint64_t id, const RECT& area, uint64_t visual) {
+    (void)root, (void)id, (void)area, (void)visual;
+    return 0;
+  }
+  virtual void DestroyGlWindow(uint64_t id) { (void)id; }
+
   // Delivers pending native events (never blocks).
   virtual void PumpEvents() = 0;
   // Blocks until a native event arrives, Wake is called, or `timeoutMs`

@@ -23,6 +23,7 @@ struct Surface {
 // Where a window's client area is drawn.
 struct WindowCanvas {
   Surface* surface = nullptr;  // the top-level window's store
+  HWND root = nullptr;         // the window that owns the store
   RECT client{};               // the client area, in store coordinates
   RECT clip{};                 // the visible part of it (inside every ancestor)
   RECT screen{};               // the client area in screen coordinates

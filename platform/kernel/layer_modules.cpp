@@ -23,8 +23,22 @@ struct Module {
 };
 
 std::mutex modulesLock;
+// The layer's own modules come first; a registration of the same name (a
+// test's stand-in) replaces one later.
+std::vector<Module> BuiltIn() {
+  std::vector<Module> modules;
+  for (const platform::LayerModule& spec : platform::BuiltInLayerModules()) {
+    Module module;
+    module.fileName = spec.fileName;
+    module.exports.assign(spec.exports, spec.exports + spec.count);
+    module.available = spec.available;
+    modules.push_back(std::move(module));
+  }
+  return modules;
+}
+
 std::vector<Module>& Modules() {
-  static std::vector<Module> modules;
+  static std::vector<Module> modules = BuiltIn();
   return modules;
 }
 

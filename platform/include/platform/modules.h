@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -20,6 +21,16 @@ struct ModuleExport {
 // family). Registering a name again replaces its exports.
 void RegisterLayerModule(const char* fileName, const ModuleExport* exports, size_t count,
                          bool (*available)() = nullptr);
+
+// The layer's own modules, known before any registration: PASSWORD.CPL and
+// MPR.DLL of the Windows 95/98 family.
+struct LayerModule {
+  const char* fileName;
+  const ModuleExport* exports;
+  size_t count;
+  bool (*available)();
+};
+std::vector<LayerModule> BuiltInLayerModules();
 
 // The handle of a layer module while it is loaded, else null (for
 // GetModuleHandleA).

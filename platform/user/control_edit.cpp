@@ -7,7 +7,8 @@
 //   track a page at a time, the thumb dragged); the wheel scrolls three
 //   lines a notch; Up, Down, Page Up, Page Down, Home and End scroll from the
 //   keyboard. A read-only edit (ES_READONLY) sits on the button face and
-//   typing changes nothing.
+//   typing changes nothing. Focused, it shows the caret at the start of the
+//   first line in view.
 // - single-line: typed characters (any byte of the Windows-1252 code page
 //   from the space up) are added at the end, Backspace removes the last one,
 //   up to the length limit (EM_LIMITTEXT, 30000 at first). With ES_PASSWORD
@@ -249,6 +250,11 @@ void Paint(HWND edit, Edit* state) {
       RECT line{area.left, y, area.right, std::min<LONG>(y + state->lineHeight, area.bottom)};
       DrawTextA(dc, state->lines[i].c_str(), -1, &line, format);
       y += state->lineHeight;
+    }
+    // The focus shows as the caret at the start of the first line in view.
+    if (GetFocus() == edit) {
+      FillWithColor(dc, RECT{area.left, area.top, area.left + 1, std::min<LONG>(area.top + state->lineHeight, area.bottom)},
+                    COLOR_WINDOWTEXT);
     }
     if (HasScrollBar(edit)) PaintScrollBar(edit, dc, state);
   } else {

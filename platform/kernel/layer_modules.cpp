@@ -27,11 +27,11 @@ std::mutex modulesLock;
 // test's stand-in) replaces one later.
 std::vector<Module> BuiltIn() {
   std::vector<Module> modules;
-  for (const platform::LayerModule& spec : platform::BuiltInLayerModules()) {
+  for (const platform::LayerModule& builtIn : platform::BuiltInLayerModules()) {
     Module module;
-    module.fileName = spec.fileName;
-    module.exports.assign(spec.exports, spec.exports + spec.count);
-    module.available = spec.available;
+    module.fileName = builtIn.fileName;
+    module.exports.assign(builtIn.exports, builtIn.exports + builtIn.count);
+    module.available = builtIn.available;
     modules.push_back(std::move(module));
   }
   return modules;

@@ -197,16 +197,6 @@ void RegisterDialogClasses() {
   RegisterEditClass();
 }
 
-bool IsDialogWindow(HWND window) { return StateOf(window) != nullptr; }
-
-HWND DialogOfControl(HWND control) {
-  for (HWND at = GetParent(control); at != nullptr; at = GetParent(at)) {
-    if (IsDialogWindow(at)) return at;
-    if ((GetWindowLongA(at, GWL_STYLE) & WS_CHILD) == 0) break;
-  }
-  return nullptr;
-}
-
 INT_PTR RunDialogTemplate(HINSTANCE instance, const DIALOG_TEMPLATE& dialog, const DIALOG_CONTROL* controls,
                           int count, HWND owner, DLGPROC proc, LPARAM param) {
   DialogState state;

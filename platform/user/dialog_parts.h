@@ -27,11 +27,6 @@ std::string ClassNameOf(HWND window);
 // A dialog's controls, in template order.
 std::vector<HWND> ControlsOf(HWND dialog);
 
-// Whether `window` is a dialog made by the dialog manager.
-bool IsDialogWindow(HWND window);
-// The dialog that a control belongs to (its nearest dialog ancestor), or null.
-HWND DialogOfControl(HWND control);
-
 // The dialog keyboard: true when `msg` was a dialog key of `dialog` and has
 // been handled (it must then not be dispatched).
 bool HandleDialogKey(HWND dialog, const MSG& msg);

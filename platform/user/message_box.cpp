@@ -27,12 +27,12 @@ struct Box {
   UINT type;
 };
 
-struct ButtonSpec {
+struct ButtonChoice {
   int id;
   const char* label;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type) {
+std::vector<ButtonChoice> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
     case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
@@ -57,9 +57,9 @@ HWND Child(HWND box, LPCSTR cls, LPCSTR text, DWORD style, int id, int x, int y,
   return control;
 }
 
-void Build(HWND box, const Box& spec) {
+void Build(HWND box, const Box& content) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0));
-  LPCSTR text = spec.text != nullptr ? spec.text : "";
+  LPCSTR text = content.text != nullptr ? content.text : "";
   HDC dc = GetDC(box);
   HGDIOBJ old = SelectObject(dc, font);
   RECT measured{0, 0, kTextWidth, 0};
@@ -68,12 +68,12 @@ void Build(HWND box, const Box& spec) {
   ReleaseDC(box, dc);
   int textW = measured.right - measured.left, textH = measured.bottom - measured.top;
 
-  LPCSTR iconName = IconOf(spec.type);
+  LPCSTR iconName = IconOf(content.type);
   int textX = kMargin + (iconName != nullptr ? kIconSize + kMargin : 0);
   int contentH = std::max(textH, iconName != nullptr ? kIconSize : 0);
   int textY = kMargin + (contentH - textH) / 2;
 
-  std::vector<ButtonSpec> buttons = ButtonsOf(spec.type);
+  std::vector<ButtonChoice> buttons = ButtonsOf(content.type);
   int count = static_cast<int>(buttons.size());
   int rowW = count * kButtonWidth + (count - 1) * kGap;
   int width = std::max(textX + textW + kMargin, rowW + 2 * kMargin);
@@ -85,7 +85,7 @@ void Build(HWND box, const Box& spec) {
     SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, iconName)), 0);
   }
   Child(box, "STATIC", text, SS_LEFT | SS_NOPREFIX, -1, textX, textY, textW + 1, textH, font);
-  size_t chosen = (spec.type & MB_DEFMASK) == MB_DEFBUTTON2 && buttons.size() > 1 ? 1 : 0;
+  size_t chosen = (content.type & MB_DEFMASK) == MB_DEFBUTTON2 && buttons.size() > 1 ? 1 : 0;
   int x = (width - rowW) / 2;
   HWND focus = nullptr;
   for (size_t i = 0; i < buttons.size(); ++i) {

@@ -82,6 +82,7 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UIN
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
       settings.screenSaveActive = uiParam != 0 ? TRUE : FALSE;
+      CurrentBackend().SetDesktopSaverAllowed(settings.screenSaveActive != FALSE);
       return TRUE;
     case SPI_GETSCREENSAVETIMEOUT:
       if (pvParam == nullptr) return FALSE;
@@ -94,6 +95,7 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UIN
       // The previous state goes back through pvParam when one is given.
       if (pvParam != nullptr) *static_cast<BOOL*>(pvParam) = settings.screenSaverRunning;
       settings.screenSaverRunning = uiParam != 0 ? TRUE : FALSE;
+      CurrentBackend().SetInputGrab(settings.screenSaverRunning != FALSE);
       return TRUE;
     case SPI_GETSCREENSAVERRUNNING:
       if (pvParam == nullptr) return FALSE;

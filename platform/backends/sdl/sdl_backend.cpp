@@ -181,6 +181,18 @@ class SdlBackend : public Backend {
 
   void WarpCursor(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
 
+  void SetInputGrab(bool on) override {
+    grabWanted_ = on;
+    if (on) {
+      SDL_Window* focused = SDL_GetKeyboardFocus();
+      if (focused != nullptr && RootOf(SDL_GetWindowID(focused)) != nullptr) sdl::GrabInput(focused, true);
+    } else if (SDL_Window* grabbed = SDL_GetGrabbedWindow()) {
+      sdl::GrabInput(grabbed, false);
+    }
+  }
+
+  void SetDesktopSaverAllowed(bool allowed) override { sdl::AllowDesktopSaver(allowed); }
+
   bool NativeWindowRect(uint64_t id, RECT* screen) override {
     return x11_ && sdl::X11WindowScreenRect(id, screen);
   }
@@ -300,6 +312,10 @@ class SdlBackend : public Backend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (root != nullptr) {
           focusLost_ = false;
+          // SDL keeps a grab only on the window with the focus: the grab
+          // follows the focus among our windows (the saver, its password
+          // dialog).
+          if (grabWanted_) sdl::GrabInput(SDL_GetWindowFromID(event.windowID), true);
           InjectFocus(root);
         }
         break;
@@ -323,6 +339,7 @@ class SdlBackend : public Backend {
 
   bool x11_ = false;
   bool focusLost_ = false;
+  bool grabWanted_ = false;
   int width_ = 1024;
   int height_ = 768;
   Uint32 wakeEvent_ = 0;

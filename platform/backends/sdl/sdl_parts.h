@@ -13,6 +13,11 @@ namespace platform::sdl {
 // The virtual key for an SDL key, 0 when the engine has none for it.
 UINT VirtualKeyFor(const SDL_Keysym& key);
 
+// The keyboard and pointer grabs of one of our windows, on or off.
+void GrabInput(SDL_Window* window, bool on);
+// Lets the desktop's screen saver start, or holds it off.
+void AllowDesktopSaver(bool allowed);
+
 // X11 helpers for windows of other programs (preview hosts). They use a
 // connection of their own, so they work before SDL has a window.
 bool X11WindowScreenRect(uint64_t id, RECT* screen);

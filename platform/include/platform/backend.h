@@ -33,6 +33,13 @@ class Backend {
   virtual bool QueryCursorPos(POINT* point) = 0;
   virtual void WarpCursor(int x, int y) = 0;
 
+  // While on, the window of ours that has the input focus holds the
+  // keyboard and pointer grabs, so that no other program takes input (a
+  // saver that asks for a password runs); off releases them.
+  virtual void SetInputGrab(bool on) {}
+  // Whether the desktop's own screen saver may start while we run.
+  virtual void SetDesktopSaverAllowed(bool allowed) {}
+
   // A native window given by its id (a preview host): its screen rectangle,
   // or false when there is no such window.
   virtual bool NativeWindowRect(uint64_t id, RECT* screen) = 0;

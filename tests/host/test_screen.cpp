@@ -1,4 +1,5 @@
-// A saver screen with a fault planted where GLIMMER_TEST_FAULT says:
+// A bare saver screen for test programs (nothing drawn, the host's close
+// rules), with a fault planted where GLIMMER_TEST_FAULT says:
 // "create" writes through a null pointer while the saver window is created,
 // "loop" divides by zero at the first tick of a timer, inside the message
 // loop.

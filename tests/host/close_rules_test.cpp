@@ -2,6 +2,7 @@
 // saver run by its own modes under the virtual clock.
 #include <gtest/gtest.h>
 
+#include "platform/modules.h"
 #include "saver_run.h"
 #include "stand_in_screen.h"
 
@@ -225,6 +226,61 @@ TEST(SaverClassProc, HelpOverThePreviewIsAnsweredForTheHost) {
   EXPECT_FALSE(ScreenSaw(WM_HELP));
   EXPECT_FALSE(ScreenSaw(WM_CONTEXTMENU));
   EXPECT_TRUE(cursorShown);
+}
+
+// IMM32.DLL is not among the layer's modules: the input method steps are
+// skipped. A module of that name that the process has loaded is used, by
+// name, as the platform's would be.
+struct ContextCall {
+  HWND window;
+  InputContext context;
+};
+std::vector<ContextCall> contextCalls;
+InputContext contextGivenBack = nullptr;
+
+InputContext WINAPI ImmAssociateContext(HWND window, InputContext context) {
+  contextCalls.push_back({window, context});
+  return contextCalls.size() == 1 ? contextGivenBack : nullptr;
+}
+
+TEST(SaverClassProc, TheInputMethodIsDetachedOnlyWhenIMM32IsAlreadyLoaded) {
+  SaverRun run;
+  run.Run("/s", {{100, MoveBy(50, 50)}});
+  EXPECT_EQ(imeModule, nullptr);
+  EXPECT_EQ(associateContext, nullptr);
+
+  const platform::ModuleExport exports[] = {
+      {"ImmAssociateContext", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(ImmAssociateContext))}};
+  platform::RegisterLayerModule("IMM32.DLL", exports, 1);
+  // Present but not loaded by the program: still not used.
+  run.Run("/s", {{100, MoveBy(0, 50)}});
+  EXPECT_TRUE(contextCalls.empty());
+
+  HMODULE imm = LoadLibraryA("IMM32.DLL");
+  ASSERT_NE(imm, nullptr);
+  InputContext context = reinterpret_cast<InputContext>(0x5A5A);
+  for (InputContext given : {context, static_cast<InputContext>(nullptr)}) {
+    contextCalls.clear();
+    contextGivenBack = given;
+    HWND created = nullptr;
+    run.Run("/s", {{100, [&created] {
+                      created = saverWindow;
+                      platform::InjectMouseMove(0, 0);
+                    }}});
+    EXPECT_EQ(imeModule, imm);
+    ASSERT_GE(contextCalls.size(), 1u);
+    EXPECT_EQ(contextCalls[0].window, created);
+    EXPECT_EQ(contextCalls[0].context, nullptr);
+    if (given != nullptr) {
+      // The detached context goes back at destruction.
+      ASSERT_EQ(contextCalls.size(), 2u);
+      EXPECT_EQ(contextCalls[1].window, created);
+      EXPECT_EQ(contextCalls[1].context, context);
+    } else {
+      EXPECT_EQ(contextCalls.size(), 1u);
+    }
+  }
+  FreeLibrary(imm);
 }
 
 }  // namespace

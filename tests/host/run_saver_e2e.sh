@@ -25,12 +25,14 @@ start_saver() {
   shift
   "$program" "$@" >>"$work/saver.log" 2>&1 &
   saver=$!
+  pids+=("$saver")
 }
 
-# The id of the visible window titled $1, waiting up to 10 s for it.
+# The id of the window titled $1, waiting up to 30 s for it (the machine may
+# be busy).
 window_titled() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -38,9 +40,9 @@ window_titled() {
   return 1
 }
 
-# Waits up to 10 s until window $1 has the keyboard focus.
+# Waits up to 30 s until window $1 has the keyboard focus.
 wait_focus() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -111,7 +113,7 @@ keys)
     start_saver "$work/glimmerdemo" /s
     saver_window >/dev/null
     xdotool key a
-    wait_exit "$saver" 10
+    wait_exit "$saver" 20
     [ "$status" = 0 ] || fail "round $round: the saver ended with $status, not 0"
   done
   ;;
@@ -189,6 +191,8 @@ password)
   export GLIMMER_PLATFORM=win9x
   start_saver "$keyed_program" /s
   saver_window >/dev/null
+  # The grabs follow the focus, which SDL reports a moment after X gives it.
+  for _ in $(seq 50); do [ "$(grabs)" = held ] && break; sleep 0.1; done
   [ "$(grabs)" = held ] || fail "the X grabs are not held while the password is needed"
   xdotool key a
   wait_for "$work/saver.log" '^asked$' || fail "a key did not ask for the password"

@@ -49,12 +49,11 @@ wait_focus() {
   return 1
 }
 
-# The saver's window once it shows and has the focus.
+# Waits for the saver's window to show and have the focus.
 saver_window() {
   local id
   id=$(window_titled "Screen Saver") || fail "no saver window"
-  wait_focus "$id" || fail "the saver window did not get the focus"
-  echo "$id"
+  wait_focus "$id" || fail "the saver window $id did not get the focus (it is on $(xdotool getwindowfocus))"
 }
 
 # Waits up to $2 s for pid $1 to end; its status goes to $status.
@@ -111,7 +110,7 @@ case "$part" in
 keys)
   for round in $(seq 20); do
     start_saver "$work/glimmerdemo" /s
-    saver_window >/dev/null
+    saver_window
     xdotool key a
     wait_exit "$saver" 20
     [ "$status" = 0 ] || fail "round $round: the saver ended with $status, not 0"
@@ -119,7 +118,7 @@ keys)
   ;;
 mouse)
   start_saver "$work/glimmerdemo" /s
-  saver_window >/dev/null
+  saver_window
   # The saver measures moves from where the pointer stood when it started.
   eval "$(xdotool getmouselocation --shell)"
   sleep 0.5
@@ -151,7 +150,7 @@ preview)
 single)
   start_saver "$work/glimmerdemo" /s
   first=$saver
-  saver_window >/dev/null
+  saver_window
   wait_pixel 150 150 "0,0,0" || fail "the saver does not cover the screen in black"
   xlogo -fg white -bg white -geometry 200x200+50+50 >"$work/xlogo.log" 2>&1 &
   pids+=($!)
@@ -181,7 +180,7 @@ password)
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"ScreenSaveUsePassword"=dword:00000001\n' \
     >"$GLIMMER_REGISTRY"
   start_saver "$keyed_program" /s
-  saver_window >/dev/null
+  saver_window
   [ "$(grabs)" = free ] || fail "the NT family's saver holds the X grabs"
   xdotool key a
   wait_exit "$saver" 10
@@ -190,7 +189,7 @@ password)
 
   export GLIMMER_PLATFORM=win9x
   start_saver "$keyed_program" /s
-  saver_window >/dev/null
+  saver_window
   # The grabs follow the focus, which SDL reports a moment after X gives it.
   for _ in $(seq 50); do [ "$(grabs)" = held ] && break; sleep 0.1; done
   [ "$(grabs)" = held ] || fail "the X grabs are not held while the password is needed"

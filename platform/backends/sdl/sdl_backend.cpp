@@ -14,6 +14,7 @@
 // native can arrive then. Wake does both, from any thread.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -51,7 +52,10 @@ class SdlBackend : public Backend {
     // Window surfaces as plain X images: SDL would otherwise put an OpenGL
     // renderer behind them and recreate the window (a new native id) for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "glimmerkit: SDL video: %s\n", SDL_GetError());
+      return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -208,6 +208,50 @@ password)
   [ "$status" = 0 ] || fail "the right password ended the saver with $status, not 0"
   [ "$(grabs)" = free ] || fail "the X grabs are still held after the saver ended"
   ;;
+win9x)
+  # The Windows 95/98 family's own password modules: a password set through
+  # /a with typed keys is asked for by /s; a wrong one keeps the saver, the
+  # right one ends it.
+  export GLIMMER_PLATFORM=win9x
+  grabs() { "$grab_probe" >/dev/null && echo free || echo held; }
+  start_saver "$work/glimmerdemo" /a
+  window_titled "Change Password" >/dev/null || fail "/a showed no password dialog"
+  sleep 0.5
+  xdotool type --delay 20 "Glimmer7"
+  xdotool key Tab
+  xdotool type --delay 20 "Glimmer7"
+  xdotool key Return
+  wait_exit "$saver" 20
+  [ "$status" = 0 ] || fail "/a ended with $status, not 0"
+  grep -q '^"ScreenSave_Data"="\$argon2id\$' "$GLIMMER_REGISTRY" || fail "no argon2id hash in the settings file"
+  grep -q Glimmer7 "$GLIMMER_REGISTRY" && fail "the settings file holds the password itself"
+  # The user turns the password on, as the display settings would.
+  sed -i '/^\[HKEY_CURRENT_USER\\Control Panel\\Desktop\]$/a "ScreenSaveUsePassword"=dword:00000001' \
+    "$GLIMMER_REGISTRY"
+  grep -q '^"ScreenSaveUsePassword"=dword:00000001' "$GLIMMER_REGISTRY" || fail "could not turn the password on"
+
+  start_saver "$work/glimmerdemo" /s
+  saver_window
+  for _ in $(seq 50); do [ "$(grabs)" = held ] && break; sleep 0.1; done
+  [ "$(grabs)" = held ] || fail "the X grabs are not held while the password is needed"
+  xdotool key a
+  window_titled "Windows Screen Saver" >/dev/null || fail "a key did not ask for the password"
+  sleep 0.5
+  xdotool type --delay 20 "wrong"
+  xdotool key Return
+  sleep 1.5
+  still_running "$saver" "a wrong password ended the saver"
+  [ "$(grabs)" = held ] || fail "the X grabs were given up after a wrong password"
+  xdotool key a
+  window_titled "Windows Screen Saver" >/dev/null || fail "a key after a wrong password did not ask again"
+  sleep 0.5
+  xdotool type --delay 20 "Glimmer7"
+  xdotool key Return
+  wait_exit "$saver" 20
+  [ "$status" = 0 ] || fail "the right password ended the saver with $status, not 0"
+  [ "$(grabs)" = free ] || fail "the X grabs are still held after the saver ended"
+  grep -q Glimmer7 "$GLIMMER_REGISTRY" && fail "the settings file holds the password itself"
+  ;;
 *)
   fail "unknown part $part"
   ;;

@@ -116,11 +116,13 @@ class SdlBackend : public Backend {
   void HideRoot(HWND root) override {
     auto it = roots_.find(root);
     if (it == roots_.end()) return;
+    bool heldGrab = grabWanted_ && it->second.window != nullptr && SDL_GetGrabbedWindow() == it->second.window;
     if (it->second.host == 0 && it->second.window != nullptr) {
       windowRoots_.erase(SDL_GetWindowID(it->second.window));
       SDL_DestroyWindow(it->second.window);
     }
     roots_.erase(it);
+    if (heldGrab) PassGrabOn();
   }
 
   void Present(HWND root, const RECT& changed) override {
@@ -251,6 +253,21 @@ class SdlBackend : public Backend {
     if (r.host != 0 && sdl::X11WindowScreenRect(r.host, &host))
       return POINT{r.screen.left - host.left, r.screen.top - host.top};
     return POINT{0, 0};
+  }
+
+  // The window holding the grabs went away (a password dialog over the
+  // saver closed), and X gives the focus to no other window by itself: the
+  // active window of ours takes it back, and with the focus the grabs.
+  void PassGrabOn() {
+    auto next = roots_.find(GetActiveWindow());
+    if (next == roots_.end() || next->second.host != 0 || next->second.window == nullptr) {
+      next = std::find_if(roots_.begin(), roots_.end(),
+                          [](const auto& entry) { return entry.second.host == 0 && entry.second.window != nullptr; });
+    }
+    if (next == roots_.end()) return;
+    SDL_RaiseWindow(next->second.window);
+    SDL_SetWindowInputFocus(next->second.window);
+    sdl::GrabInput(next->second.window, true);
   }
 
   HWND RootOf(Uint32 windowId) {

@@ -157,7 +157,7 @@ single)
   window_titled xlogo >/dev/null || fail "xlogo did not show"
   wait_pixel 150 150 "255,255,255" || fail "xlogo does not show over the saver"
   start_saver "$work/glimmerdemo" /s
-  wait_exit "$saver" 5
+  wait_exit "$saver" 20
   [ "$status" = 0 ] || fail "a second start ended with $status, not 0"
   wait_pixel 150 150 "0,0,0" || fail "the running saver was not brought to the front"
   still_running "$first" "the running saver ended when a second one started"

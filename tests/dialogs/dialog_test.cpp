@@ -324,6 +324,39 @@ TEST_F(Dialogs, InitAnswerZeroKeepsTheFocusTheProcedureChose) {
   EXPECT_EQ(focus, 1003);
 }
 
+// The password edit takes any Windows-1252 character from the space up,
+// stops at its limit, and Backspace takes the last one back.
+TEST_F(Dialogs, ThePasswordEditTakesAnsiTextUpToItsLimit) {
+  Script script;
+  std::string text;
+  script.onInit = [](HWND dialog) {
+    SendDlgItemMessageA(dialog, 1001, EM_LIMITTEXT, 5, 0);
+    SetFocus(GetDlgItem(dialog, 1001));
+  };
+  script.initAnswer = FALSE;
+  script.steps = {[](HWND dialog) {
+                    HWND edit = GetDlgItem(dialog, 1001);
+                    // é, €, a, two control characters, b, ÿ, and c past the limit.
+                    for (int c : {0xE9, 0x80, 0x61, 0x01, 0x7F, 0x62, 0xFF, 0x63}) SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+                    Type("d");
+                  },
+                  [&](HWND dialog) {
+                    char buffer[16];
+                    GetDlgItemTextA(dialog, 1001, buffer, sizeof buffer);
+                    text = buffer;
+                    Press(VK_BACK);
+                    Press(VK_BACK);
+                  },
+                  [&](HWND dialog) {
+                    char buffer[16];
+                    GetDlgItemTextA(dialog, 1001, buffer, sizeof buffer);
+                    text += std::string("|") + buffer;
+                    EndDialog(dialog, 0);
+                  }};
+  RunScripted(kSampleName, script);
+  EXPECT_EQ(text, "\xE9\x80" "ab\xFF|\xE9\x80" "a");
+}
+
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::vector<UINT> ownerInput;
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -25,17 +25,19 @@ class ModeTable : public testing::Test {
  protected:
   ModeTable() { symlink(GLIMMER_SAVER, saver_.c_str()); }
 
-  ChildRun Start(const std::vector<std::string>& arguments, const std::string& family = "nt") {
+  ChildRun Start(const std::vector<std::string>& arguments, const std::string& family = "nt",
+                 const std::string& input = "2000:key:27", unsigned timeoutMs = 60000) {
     return RunChild(saver_, arguments,
                     {{"GLIMMER_BACKEND", "headless"},
                      {"GLIMMER_CLOCK", "virtual"},
                      {"GLIMMER_SCREEN", "320x240"},
-                     {"GLIMMER_INPUT", "2000:key:27"},
+                     {"GLIMMER_INPUT", input},
                      {"GLIMMER_PLATFORM", family},
                      {"GLIMMER_WINDOWS_DIR", DEMO_ROOT},
                      {"GLIMMER_REGISTRY", scratch_.Host("user.reg")},
                      {"XDG_RUNTIME_DIR", scratch_.Host()},
-                     {"SDL_AUDIODRIVER", "dummy"}});
+                     {"SDL_AUDIODRIVER", "dummy"}},
+                    timeoutMs);
   }
 
   void Check(const std::vector<ModeCase>& cases, const std::string& family = "nt") {
@@ -77,6 +79,30 @@ TEST_F(ModeTable, TheEmptyTextAndTheLetterCShowTheSettings) {
   // The settings dialog opens; the Escape that ends each run cancels it, and
   // its result (IDCANCEL) is the exit code.
   Check({{{}, 2}, {{"/c"}, 2}, {{"-c:1234"}, 2}, {{"-", "//--"}, 2}});
+}
+
+TEST_F(ModeTable, ScriptedInputEndsTheSaverAsAPersonWould) {
+  struct Case {
+    const char* input;
+    bool wellFormed;
+  };
+  // Nothing else ends these runs: a saver that missed its input would run
+  // until the time limit.
+  const Case cases[] = {
+      {"1000:move:300:200", true},
+      {"1000:click:10:10", true},
+      {"1000:unfocus", true},
+      {"1000:key:0x41", true},
+      {"1000:move:nowhere,1000:key:999,1000:dance,later:key:65,1500:key:27", false},
+  };
+  for (const Case& c : cases) {
+    ChildRun run = Start({"/s"}, "nt", c.input, 15000);
+    EXPECT_FALSE(run.timedOut) << c.input;
+    EXPECT_EQ(run.exitStatus, 0) << c.input;
+    // Malformed events are named and skipped.
+    EXPECT_EQ(run.errors.find("GLIMMER_INPUT: ignoring") == std::string::npos, c.wellFormed)
+        << c.input << ": " << run.errors;
+  }
 }
 
 }  // namespace

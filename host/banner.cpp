@@ -1,5 +1,7 @@
 #include "host/banner.h"
 
+#include <algorithm>
+
 #include "package/content_package.h"
 
 char bannerText[kBannerSize];
@@ -9,9 +11,8 @@ int bannerOffset = -30000;
 
 namespace {
 
-// One line, left-aligned, '&' shown as it is, drawn whole whatever the
-// rectangle's right and bottom say.
-constexpr UINT kBannerFormat = DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE;
+// One line, left-aligned, '&' shown as it is.
+constexpr UINT kBannerFormat = DT_NOPREFIX | DT_EXTERNALLEADING | DT_SINGLELINE;
 
 }  // namespace
 
@@ -24,7 +25,8 @@ void MeasureBanner(int screenWidth) {
   HDC dc = GetDC(desktop);
   // No font is selected: the desktop's default font measures the text, as
   // the screen's default font draws it.
-  bannerHeight = DrawTextA(dc, bannerText, BannerLength(bannerText), &text, DT_CALCRECT | kBannerFormat);
+  bannerHeight =
+      DrawTextA(dc, bannerText, BannerLength(bannerText), &text, DT_CALCRECT | DT_NOCLIP | kBannerFormat);
   ReleaseDC(desktop, dc);
   bannerSpan = text.right + screenWidth;
 }
@@ -39,7 +41,10 @@ void StepBanner(int screenWidth, int stripTop) {
     bannerOffset = 0;
     PatBlt(dc, 0, stripTop, screenWidth, bannerHeight, BLACKNESS);
   }
-  RECT at{screenWidth + bannerOffset, stripTop, 0, 0};
+  // The text is clipped to the strip: the screen's device context may cover
+  // more than the primary screen (a second monitor), which the banner leaves
+  // alone.
+  RECT at{screenWidth + bannerOffset, stripTop, screenWidth, stripTop + bannerHeight};
   // The background mode stays opaque: each character cell is painted black
   // behind the white text, over the text drawn a tick before.
   COLORREF oldBackground = SetBkColor(dc, RGB(0, 0, 0));
@@ -48,8 +53,9 @@ void StepBanner(int screenWidth, int stripTop) {
   // The cell ends where the text ends: the step behind it still holds the
   // right end of the text a tick ago, which would smear the last character
   // across the strip.
-  int textWidth = bannerSpan - screenWidth;
-  PatBlt(dc, at.left + textWidth, stripTop, kBannerStep, bannerHeight, BLACKNESS);
+  int behind = at.left + (bannerSpan - screenWidth);
+  if (behind < screenWidth)
+    PatBlt(dc, behind, stripTop, std::min(kBannerStep, screenWidth - behind), bannerHeight, BLACKNESS);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBackground);
   ReleaseDC(nullptr, dc);

@@ -56,7 +56,7 @@ BOOL CreateSaverScreen(HWND window) {
 
 }  // namespace
 
-LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       if (!CreateSaverScreen(window)) return -1;

@@ -13,6 +13,10 @@ namespace {
 
 using namespace saver_test;
 
+// What a person sees: 4 pixels every 200 ms.
+constexpr int kStep = 4;
+constexpr uint64_t kTick = 200;
+
 // A text exactly `width` pixels wide in the desktop's font, from two
 // characters of different widths.
 std::string TextOfWidth(int width) {
@@ -57,7 +61,7 @@ TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
   }
   int lead = LeadingBlank(text);
   ASSERT_GE(lead, 0);
-  int passTicks = c.passTicks != 0 ? c.passTicks : (size.width + c.width) / kBannerStep + 1;
+  int passTicks = c.passTicks != 0 ? c.passTicks : (size.width + c.width) / kStep + 1;
   int top = height - size.height;
 
   PackageContents contents = PanelPackage(text);
@@ -66,13 +70,13 @@ TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
   int looked = 0;
   for (int n : c.ticks) {
     // Just after the n-th tick.
-    run.At(uint64_t(n) * kBannerInterval + 1, [&, n] {
+    run.At(uint64_t(n) * kTick + 1, [&, n] {
       SCOPED_TRACE("after tick " + std::to_string(n));
       EXPECT_EQ(bannerSpan, size.width + c.width);
       EXPECT_EQ(screenRect.bottom, top);
       int inPass = (n - 1) % passTicks;  // ticks since the current pass began
-      EXPECT_EQ(bannerOffset, -kBannerStep * inPass);
-      int left = c.width - kBannerStep * inPass;
+      EXPECT_EQ(bannerOffset, -kStep * inPass);
+      int left = c.width - kStep * inPass;
       for (int y = top; y < height; ++y) {
         for (int x = 0; x < c.width; ++x) {
           uint32_t p = Pixel(x, y);
@@ -93,7 +97,7 @@ TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
       ++looked;
     });
   }
-  EXPECT_EQ(run.Run(uint64_t(c.ticks.back()) * kBannerInterval + 100), 0);
+  EXPECT_EQ(run.Run(uint64_t(c.ticks.back()) * kTick + 100), 0);
   EXPECT_EQ(looked, int(c.ticks.size()));
 }
 
@@ -126,8 +130,8 @@ TEST(BannerArea, WithoutANulIsShownToItsEnd) {
     checked = true;
   });
   // The text's end on screen: nothing lit behind its last character.
-  int lastTick = (whole + 160) / kBannerStep + 1;  // its end near the middle
-  run.At(uint64_t(lastTick) * kBannerInterval + 1, [&] {
+  int lastTick = (whole + 160) / kStep + 1;  // its end near the middle
+  run.At(uint64_t(lastTick) * kTick + 1, [&] {
     int end = 320 + bannerOffset + whole;
     ASSERT_GT(end, 0);
     ASSERT_LT(end, 320);
@@ -136,7 +140,7 @@ TEST(BannerArea, WithoutANulIsShownToItsEnd) {
       for (int x = end; x < 320; ++x) ASSERT_EQ(Pixel(x, y), 0u) << x << "," << y;
     EXPECT_NE(LeftmostLit(top, 120, end), -1);
   });
-  EXPECT_EQ(run.Run(uint64_t(lastTick) * kBannerInterval + 100), 0);
+  EXPECT_EQ(run.Run(uint64_t(lastTick) * kTick + 100), 0);
   EXPECT_TRUE(checked);
 }
 

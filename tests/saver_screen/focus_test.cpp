@@ -3,10 +3,6 @@
 // verifier's, takes the focus for a while).
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <cstdio>
-
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
 #include "saver_run.h"

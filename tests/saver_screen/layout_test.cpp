@@ -76,3 +76,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, SaverLayout, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A display larger than the primary screen (a second monitor beside and
+// below it): the saver window covers the display's clip box, the scene and
+// the banner only the primary screen's area; the rest stays black.
+TEST(SaverLayout, ClipBoxLargerThanTheScreenMetrics) {
+  SaverRun run(480, 360);
+  platform::SetPrimaryScreenSize(320, 240);
+  run.WritePackage(PanelPackage("Glimmer"));
+  int line = MeasureText("x").height;
+  int looked = 0;
+  // While the text enters at the primary screen's right edge, halfway, and
+  // as it leaves at the left.
+  int passTicks = (MeasureText("Glimmer").width + 320) / 4 + 1;
+  for (int tick : {2, 3, 40, passTicks - 2}) {
+    run.At(uint64_t(tick) * 200 + 1, [&, tick] {
+      SCOPED_TRACE("after tick " + std::to_string(tick));
+      RECT saver;
+      GetWindowRect(saverWindow, &saver);
+      EXPECT_EQ(saver.right, 480);
+      EXPECT_EQ(saver.bottom, 360);
+      RECT scene;
+      GetWindowRect(sceneWindow, &scene);
+      EXPECT_EQ(scene.right, 320);
+      EXPECT_EQ(scene.bottom, 240 - line);
+      EXPECT_NE(Pixel(160, (240 - line) / 2), 0u) << "the scene";
+      EXPECT_NE(LeftmostLit(240 - line, 240, 320), -1) << "the banner";
+      for (int y = 0; y < 360; ++y)
+        for (int x = y < 240 ? 320 : 0; x < 480; ++x) ASSERT_EQ(Pixel(x, y), 0u) << x << "," << y;
+      ++looked;
+    });
+  }
+  EXPECT_EQ(run.Run(uint64_t(passTicks) * 200), 0);
+  EXPECT_EQ(looked, 4);
+}
+
+}  // namespace

@@ -15,23 +15,27 @@
 
 namespace saver_test {
 
-PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
+std::vector<uint8_t> ColourPicture(uint32_t rgb, int side) {
   JpegPicture picture;
-  picture.width = picture.height = 16;
+  picture.width = picture.height = unsigned(side);
   picture.components = 3;
   picture.quality = 100;
-  for (int i = 0; i < 16 * 16; ++i) {
+  for (int i = 0; i < side * side; ++i) {
     picture.samples.push_back(uint8_t(rgb >> 16));
     picture.samples.push_back(uint8_t(rgb >> 8));
     picture.samples.push_back(uint8_t(rgb));
   }
+  return EncodeJpeg(picture);
+}
+
+PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
   PackageContents contents;
   contents.name = "Saver Screen Test";
   contents.description = "a flat panel and a banner";
   contents.banner = banner;
   contents.settings[0] = 1;  // one picture: a panel
   contents.settings[2] = 0;  // the nearest distance
-  contents.pictures.push_back(EncodeJpeg(picture));
+  contents.pictures.push_back(ColourPicture(rgb));
   return contents;
 }
 

@@ -18,6 +18,9 @@ namespace saver_test {
 // The moment the saver window is created, on the virtual clock.
 constexpr uint64_t kStart = 1000;
 
+// A JPEG picture `side` pixels square in one flat colour.
+std::vector<uint8_t> ColourPicture(uint32_t rgb, int side = 16);
+
 // A solid-colour panel (one picture, seen face on) and `banner`.
 PackageContents PanelPackage(const std::string& banner, uint32_t rgb = 0xC00000);
 

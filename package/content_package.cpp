@@ -80,8 +80,11 @@ HFILE OpenContentPackage(HINSTANCE module) {
 void ReadPackageBanner(HFILE package, char* banner) {
   _llseek(package, kBannerOffset, FILE_BEGIN);
   ReadZeroFilled(package, banner, kBannerSize);
-  // A banner without a NUL in its area ends at the last byte.
-  banner[kBannerMaxLength] = '\0';
+}
+
+int BannerLength(const char* banner) {
+  const void* end = memchr(banner, '\0', kBannerSize);
+  return end == nullptr ? int(kBannerSize) : int(static_cast<const char*>(end) - banner);
 }
 
 void ReadSceneSettings(HFILE package, SceneSettings* settings) {

@@ -43,10 +43,13 @@ HFILE OpenContentPackage(HINSTANCE module);
 // FALSE, with `path` empty, when it would not fit.
 BOOL FormPackageCandidate(int index, const char* modulePath, const char* windowsDirectory, char* path);
 
-// Reads the banner area into `banner` (kBannerSize bytes). The text is
-// always NUL-terminated, at most kBannerMaxLength characters; what the file
-// does not hold is zero. Seeks by itself.
+// Reads the banner area into `banner` (kBannerSize bytes) as it stands;
+// what the file does not hold is zero. Seeks by itself.
 void ReadPackageBanner(HFILE package, char* banner);
+
+// The banner's length: up to its first NUL, or the whole area when it holds
+// none (such a banner is shown to the area's end and never past it).
+int BannerLength(const char* banner);
 
 // Reads the nine settings; seeks by itself. Bytes past the end read as 0.
 void ReadSceneSettings(HFILE package, SceneSettings* settings);

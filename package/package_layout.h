@@ -28,7 +28,9 @@ constexpr uint32_t kDirectoryEntrySize = 8;
 // The engine keeps six picture slots; a package never holds more pictures.
 constexpr int kMaxPackagePictures = 6;
 
-// The longest banner the saver shows: the area holds its terminator too.
+// The longest banner glimmerkit writes: the area holds its terminator too.
+// (A package from elsewhere may fill the area without one; the saver then
+// shows all of it.)
 constexpr uint32_t kBannerMaxLength = kBannerSize - 1;
 
 // The saver's name ends up in fixed buffers: the registry key

@@ -48,8 +48,8 @@ bool WritePng(const char* path, const Surface& surface, const RECT& area) {
 bool WriteSnapshotPng(const char* path, HWND window) {
   if (window == nullptr) {
     Surface screen;
-    screen.width = GetSystemMetrics(SM_CXSCREEN);
-    screen.height = GetSystemMetrics(SM_CYSCREEN);
+    screen.width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     screen.stride = screen.width;
     if (screen.width <= 0 || screen.height <= 0) return false;
     std::vector<uint32_t> pixels(static_cast<size_t>(screen.width) * screen.height, 0);

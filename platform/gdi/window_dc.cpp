@@ -57,9 +57,10 @@ void MarkTargetChanged(const Target& target, const RECT& rect) {
   if (target.owner != nullptr) MarkCanvasChanged(target.owner, rect);
 }
 
+// The screen's device context covers the whole display, every monitor.
 void ScreenSize(int* width, int* height) {
-  *width = GetSystemMetrics(SM_CXSCREEN);
-  *height = GetSystemMetrics(SM_CYSCREEN);
+  *width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  *height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
 }  // namespace platform::gdi

@@ -1,6 +1,8 @@
 // System metrics and the system settings the saver reads and changes. The
 // screen-saver settings are the layer's own state for this process: there is
 // no system-wide screen-saver service behind them on Linux.
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/testing.h"
 #include "window_system.h"
@@ -9,6 +11,9 @@ namespace platform {
 namespace {
 
 struct Settings {
+  // The primary screen when it is only part of the display (0: all of it).
+  int primaryWidth = 0;
+  int primaryHeight = 0;
   BOOL screenSaveActive = TRUE;
   BOOL screenSaverRunning = FALSE;
   UINT screenSaveTimeout = 600;  // seconds
@@ -21,6 +26,11 @@ Settings& TheSettings() {
 
 }  // namespace
 
+void SetPrimaryScreenSize(int width, int height) {
+  TheSettings().primaryWidth = width;
+  TheSettings().primaryHeight = height;
+}
+
 bool ScreenSaverActiveSetting() { return TheSettings().screenSaveActive != FALSE; }
 bool ScreenSaverRunningSetting() { return TheSettings().screenSaverRunning != FALSE; }
 
@@ -31,13 +41,18 @@ using namespace platform;
 int WINAPI GetSystemMetrics(int index) {
   int width = 0, height = 0;
   CurrentBackend().ScreenSize(&width, &height);
+  const Settings& settings = TheSettings();
+  int primaryWidth = settings.primaryWidth > 0 ? std::min(settings.primaryWidth, width) : width;
+  int primaryHeight = settings.primaryHeight > 0 ? std::min(settings.primaryHeight, height) : height;
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN:
-      return width;
+      return primaryWidth;
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
+      return primaryHeight;
+    case SM_CXVIRTUALSCREEN:
+      return width;
     case SM_CYVIRTUALSCREEN:
       return height;
     case SM_XVIRTUALSCREEN:

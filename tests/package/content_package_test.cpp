@@ -123,11 +123,11 @@ struct BannerCase {
   std::string shown;
 };
 
-TEST(PackageReading, BannerEndsAtNulOrAt2047) {
+TEST(PackageReading, BannerEndsAtNulOrAtTheAreasEnd) {
   const BannerCase cases[] = {
       {"NUL first: no banner", std::string("\0Hidden", 7) + std::string(2041, 'x'), ""},
       {"2047 characters and a NUL: whole", std::string(2047, 'a') + '\0', std::string(2047, 'a')},
-      {"no NUL in 2048 bytes: 2047 shown", std::string(2048, 'b'), std::string(2047, 'b')},
+      {"no NUL in 2048 bytes: all shown", std::string(2048, 'b'), std::string(2048, 'b')},
       {"file ends inside the banner", "Short", "Short"},
       {"file ends before the banner", "", ""},
   };
@@ -137,14 +137,17 @@ TEST(PackageReading, BannerEndsAtNulOrAt2047) {
     std::string file = c.area.empty() ? std::string(100, '\0') : std::string(kBannerOffset, '\0') + c.area;
     std::vector<uint8_t> bytes(file.begin(), file.end());
     HFILE package = OpenBytes(folder, bytes);
-    char banner[kBannerSize];
-    memset(banner, 'Z', sizeof banner);  // whatever a previous read left
+    // The area sits between guard bytes: the length never reaches past it.
+    char guarded[kBannerSize + 2];
+    memset(guarded, 'Z', sizeof guarded);  // whatever a previous read left
+    char* banner = guarded + 1;
     ReadPackageBanner(package, banner);
-    EXPECT_EQ(std::string(banner), c.shown);
+    EXPECT_EQ(std::string(banner, size_t(BannerLength(banner))), c.shown);
+    EXPECT_EQ(guarded[0], 'Z');
+    EXPECT_EQ(guarded[kBannerSize + 1], 'Z');
     // Behind the text: what the area holds, zeros where the file ends.
     std::string expected = c.area.substr(0, kBannerSize);
     expected.resize(kBannerSize, '\0');
-    expected[kBannerMaxLength] = '\0';
     EXPECT_EQ(std::string(banner, kBannerSize), expected);
     _lclose(package);
   }

@@ -88,6 +88,32 @@ TEST_F(Snapshot, WritesTheSceneAtTheGivenTime) {
   }
 }
 
+// The snapshot is the whole saver screen: the scene above, the banner
+// scrolling in along the bottom (10 ticks of 4 pixels by 2 s: its first
+// character 36 pixels in from the right edge).
+TEST_F(Snapshot, ShowsTheBanner) {
+  PackageContents contents = ScenePackage(1, {0xE00000});
+  contents.banner = "WWWW";
+  Write("banner.DAT", contents);
+  ASSERT_EQ(Run("snapshot " + Path("banner.DAT") + " -o " + Path("b.png") + " --size 320x240 --at 2000"), 0);
+  Picture picture;
+  ASSERT_TRUE(ReadPng(Path("b.png"), &picture));
+  int leftmost = -1, rows = 0;
+  for (int y = 200; y < 240; ++y) {
+    bool lit = false;
+    for (int x = 0; x < 320; ++x) {
+      uint32_t p = picture.At(x, y);
+      if (p == 0xFFFFFF && (leftmost < 0 || x < leftmost)) leftmost = x;
+      lit |= p == 0xFFFFFF;
+    }
+    rows += lit;
+  }
+  EXPECT_GE(leftmost, 320 - 36);
+  EXPECT_LE(leftmost, 320 - 36 + 3);
+  EXPECT_GT(rows, 6) << "white text along the bottom";
+  EXPECT_TRUE(Near(picture.At(160, 100), 0xE00000)) << "the scene above it";
+}
+
 // The same package and time give the same picture: the tilt comes from a
 // fixed virtual start.
 TEST_F(Snapshot, SameTimeSamePicture) {

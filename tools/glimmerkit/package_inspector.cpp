@@ -109,11 +109,9 @@ PackageReport InspectPackage(const uint8_t* data, size_t size) {
 
   std::string banner = file.Text(kBannerOffset, kBannerSize, "banner");
   size_t end = banner.find('\0');
-  if (end == std::string::npos) {
-    report.notes.push_back("the banner has no terminating NUL; the saver shows its first " +
-                           std::to_string(kBannerMaxLength) + " characters");
-    end = kBannerMaxLength;
-  }
+  if (end == std::string::npos)
+    report.notes.push_back("the banner has no terminating NUL; the saver shows all " +
+                           std::to_string(kBannerSize) + " bytes of its area");
   report.banner = banner.substr(0, end);
 
   file.Read(kSettingsOffset, report.settings.data(), kSettingsSize, "settings");

@@ -1,14 +1,14 @@
-// glimmerkit snapshot: renders a content package as the full-screen saver
-// shows it at a given saver time, on the headless screen under the virtual
-// clock, and writes the screen to a PNG file. glimmerkit show: the same
-// scene, live, on the display, until a key or a mouse button.
+// glimmerkit snapshot: runs the saver on a package, full-screen on the
+// headless screen under the virtual clock, and writes the whole saver screen
+// (the scene and the banner) to a PNG file at a given saver time.
+// glimmerkit show: the same saver, live, on the display, ended as a saver
+// is: by a key, a mouse button or a mouse move.
 //
-// The package is copied into a private data root under the name the engine
-// looks for (this program's own name), so the scene window finds it exactly
-// as a saver finds its package. For show, the songs lying beside the package
-// are linked beside the copy, so they play as in the saver; a snapshot is
-// silent. The scene window stands in a plain window of our own that covers
-// the screen.
+// Both run the saver's own host, the one the saver executable runs, under
+// this program's name: the package is copied into a private data root where
+// the locator looks first for a saver of that name. For show, the songs
+// lying beside the package are linked beside the copy, so they play as in
+// the saver; a snapshot is silent.
 #include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
@@ -27,7 +27,9 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/snapshot.h"
-#include "scene/scene_window.h"
+#include "host/saver_host.h"
+#include "host/saver_screen.h"
+#include "platform/scheduler.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/saver_folder.h"
@@ -36,35 +38,32 @@
 namespace {
 
 constexpr int kLargestScreen = 16384;
-constexpr char kStageClass[] = "GlimmerkitStage";
-// Virtual time when a snapshot's scene is created: the tick count seeds the
-// tilt, so a fixed start gives the same picture every time.
+// Virtual time when a snapshot's saver starts: the tick count seeds the
+// scene's tilt, so a fixed start gives the same picture every time.
 constexpr uint64_t kSnapshotStart = 1000;
-constexpr UINT_PTR kStopTimer = 0x5A9;
 
 void PrintSnapshotHelp() {
   printf(
       "usage: glimmerkit snapshot PACKAGE -o FILE.png [--size WxH] [--at MILLISECONDS]\n"
       "\n"
-      "Renders the package as the full-screen saver shows it, without a display,\n"
-      "and writes the screen to a PNG file.\n"
+      "Runs the saver on the package without a display and writes what its\n"
+      "screen shows (the scene and the banner) to a PNG file.\n"
       "\n"
       "  -o, --output FILE   the PNG file to write\n"
       "      --size WxH      the screen size (default 1024x768)\n"
       "      --at MS         the saver time of the picture, in milliseconds since\n"
-      "                      the scene appeared (default 0: the first frame)\n"
+      "                      the saver started (default 0: the first frame)\n"
       "  -h, --help          this text\n");
 }
 
 void PrintShowHelp() {
   printf(
-      "usage: glimmerkit show PACKAGE [--window WxH] [--for MILLISECONDS]\n"
+      "usage: glimmerkit show PACKAGE [--for MILLISECONDS]\n"
       "\n"
-      "Shows the package's scene on the display, full screen, until a key or a\n"
-      "mouse button is pressed.\n"
+      "Runs the saver on the package on the display, full screen, until a key,\n"
+      "a mouse button or a mouse move ends it, as it ends the saver.\n"
       "\n"
-      "      --window WxH    a window of this size instead of the whole screen\n"
-      "      --for MS        close by itself after this many milliseconds\n"
+      "      --for MS        end by itself after this many milliseconds\n"
       "  -h, --help          this text\n");
 }
 
@@ -199,72 +198,38 @@ class DataRoot {
 
 char DataRoot::doomed[4096];
 
-// The stage ends the program on a key or a mouse button (input over the
-// disabled scene window comes to it), or on its stop timer.
-LRESULT CALLBACK StageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      DestroyWindow(window);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kStopTimer) DestroyWindow(window);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
+// The saver as its own executable runs it in full-screen mode: the entry
+// with the mode letter S, the saver window over the display, the scene and
+// the banner in it. The mode's result: 0 once the saver has run.
+int RunTheSaver() {
+  char mode[] = "S";
+  return RunSaverMode(GetModuleHandleA(nullptr), mode);
 }
 
-// The stage and the scene window filling it; null when the scene cannot be
-// built (the stage is then gone too).
-HWND BuildStage(const char* command, int width, int height) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSA stageClass{};
-  stageClass.lpfnWndProc = StageProc;
-  stageClass.hInstance = instance;
-  stageClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  stageClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  stageClass.lpszClassName = kStageClass;
-  RegisterClassA(&stageClass);
-  RegisterSceneWindowClass(instance);
-
-  HWND stage = CreateWindowExA(WS_EX_TOPMOST, kStageClass, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                               height, nullptr, nullptr, instance, nullptr);
-  if (stage == nullptr) {
-    CommandError(command, "no screen to show the scene on");
-    return nullptr;
-  }
-  HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
-                               WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                               width, height, stage, nullptr, instance, nullptr);
-  if (scene == nullptr) {
-    DestroyWindow(stage);
-    CommandError(command, "the scene could not be built from the package");
-    return nullptr;
-  }
-  return stage;
+// The tool, not input, ends the saver: no close rule is asked.
+void EndTheSaver() {
+  if (IsWindow(saverWindow)) DestroyWindow(saverWindow);
 }
 
-// Lets `ms` of virtual time pass. Only the ticks are handled on the way (a
-// paint draws the state the ticks left, so only the last one shows); the
-// paint pending at the end is the picture.
-void RunTicksFor(HWND stage, unsigned long ms) {
-  if (ms > 0) {
-    SetTimer(stage, kStopTimer, UINT(ms), nullptr);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, WM_TIMER, WM_TIMER) > 0) {
-      if (msg.hwnd == stage && msg.wParam == kStopTimer) break;
-      DispatchMessageA(&msg);
-    }
-    KillTimer(stage, kStopTimer);
-  }
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    if (msg.message != WM_TIMER) DispatchMessageA(&msg);  // a tick due now belongs to the next frame
+struct SnapshotPlan {
+  std::string path;
+  bool taken = false;
+  bool written = false;
+  bool scene = false;  // the scene window stood on the saver screen
+};
+SnapshotPlan* thePlan = nullptr;
+
+VOID CALLBACK TakeSnapshot(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  thePlan->taken = true;
+  thePlan->scene = sceneWindow != nullptr;
+  thePlan->written = platform::WriteSnapshotPng(thePlan->path.c_str(), nullptr);
+  EndTheSaver();
+}
+
+VOID CALLBACK EndShow(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  EndTheSaver();
 }
 
 }  // namespace
@@ -319,31 +284,30 @@ int RunSnapshotCommand(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", root.path().c_str(), 1);
   platform::ClockUseVirtual(kSnapshotStart);
 
-  HWND stage = BuildStage(kName, width, height);
-  if (stage == nullptr) return 1;
-  RunTicksFor(stage, at);
-  bool written = platform::WriteSnapshotPng(output.c_str(), nullptr);
-  DestroyWindow(stage);
-  if (!written) return CommandError(kName, "cannot write " + output);
+  SnapshotPlan plan;
+  plan.path = output;
+  thePlan = &plan;
+  // Set once the saver's loop runs: the scene's and the banner's timers
+  // exist by then, so a tick that falls due with the picture is drawn first.
+  platform::ScheduleEvent(kSnapshotStart, [at] { SetTimer(nullptr, 0, UINT(at), TakeSnapshot); });
+  RunTheSaver();
+  thePlan = nullptr;
+  if (!plan.taken) return CommandError(kName, "the saver did not start with this package");
+  if (!plan.written) return CommandError(kName, "cannot write " + output);
+  if (!plan.scene) return CommandError(kName, "the scene could not be built from the package");
   return 0;
 }
 
 int RunShowCommand(int argc, char** argv) {
   const char* kName = "show";
-  static const option kOptions[] = {{"window", required_argument, nullptr, 'w'},
-                                    {"for", required_argument, nullptr, 'f'},
+  static const option kOptions[] = {{"for", required_argument, nullptr, 'f'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {nullptr, 0, nullptr, 0}};
-  int width = 0, height = 0;
   unsigned long lasting = 0;
   optind = 1;
   int c;
   while ((c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
     switch (c) {
-      case 'w':
-        if (!ParseSize(optarg, &width, &height))
-          return CommandError(kName, std::string("--window wants WxH, each 1 to 16384: ") + optarg, 2);
-        break;
       case 'f':
         if (!ParseTime(optarg, &lasting) || lasting == 0)
           return CommandError(kName, std::string("--for wants milliseconds, 1 to 86400000: ") + optarg, 2);
@@ -363,17 +327,10 @@ int RunShowCommand(int argc, char** argv) {
   DataRoot root;
   if (!root.Make(kName, argv[optind], true)) return 1;
   root.RemoveOnSignal();
-  if (width == 0) {
-    width = GetSystemMetrics(SM_CXSCREEN);
-    height = GetSystemMetrics(SM_CYSCREEN);
-  }
-  HWND stage = BuildStage(kName, width, height);
-  if (stage == nullptr) return 1;
-  if (lasting > 0) SetTimer(stage, kStopTimer, UINT(lasting), nullptr);
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  if (lasting > 0) SetTimer(nullptr, 0, UINT(lasting), EndShow);
+  int result = RunTheSaver();
+  if (result == 0 && saverWindow == nullptr)
+    return CommandError(kName, "a saver is showing already; it has been brought to the front");
+  if (result != 0) return CommandError(kName, "the saver did not start with this package");
   return 0;
 }

@@ -35,6 +35,12 @@ HWND CreateForeignWindow(const RECT& screen, uint64_t nativeId = 0);
 // Whether the cursor is shown (SetCursor with null hides it).
 bool CursorShown();
 
+// Makes the primary screen the top-left `width` x `height` of the display,
+// as on a machine with more than one monitor: the screen metrics give the
+// primary screen, while the screen's device context still covers the whole
+// display (0 x 0: the primary screen is the whole display again).
+void SetPrimaryScreenSize(int width, int height);
+
 // The screen-saver settings kept by SystemParametersInfoA.
 bool ScreenSaverActiveSetting();
 bool ScreenSaverRunningSetting();

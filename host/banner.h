@@ -1,0 +1,35 @@
+// The banner: the package's text line that scrolls from right to left along
+// the bottom of the full-screen saver, 4 pixels every 200 ms, in white on
+// black, in the desktop's default font. It is drawn straight onto the
+// screen, into the strip the scene window leaves free below itself.
+#pragma once
+
+#include "package/package_layout.h"
+#include "win32.h"
+
+// The package's banner area. The text ends at its first NUL, or at the
+// area's end when it holds none; a NUL first byte means no banner.
+extern char bannerText[kBannerSize];
+// Height of the banner line in pixels (0 until measured).
+extern int bannerHeight;
+// Text width plus screen width: the distance of one pass (0 in preview,
+// where the banner is never measured and draws nothing).
+extern int bannerSpan;
+// How far the text has moved left from the screen's right edge, 0 or
+// negative; the first tick starts a pass.
+extern int bannerOffset;
+
+constexpr UINT_PTR kBannerTimer = 55;
+constexpr UINT kBannerInterval = 200;
+constexpr int kBannerStep = 4;
+
+BOOL BannerShown();
+
+// Measures the text with the desktop's default font: sets bannerHeight and
+// bannerSpan for a screen `screenWidth` pixels wide.
+void MeasureBanner(int screenWidth);
+
+// One tick of the banner timer: moves the text 4 pixels left and draws it
+// with its top at `stripTop`; a finished pass clears the strip (the screen's
+// `screenWidth` pixels) and starts again at the right edge.
+void StepBanner(int screenWidth, int stripTop);

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# scripts/demo on a display: the demo saver covers the screen with its cube
+# and scrolls its banner along the bottom (two screenshots a second apart
+# show the banner moved left by about 20 pixels, 4 pixels every 200 ms);
+# a key press ends it with status 0.
+set -u
+source_dir="$1"
+build_dir="$2"
+
+source "$(dirname "$0")/../xvfb_session.sh"
+require_programs xwd convert compare xdotool
+
+width=640
+height=480
+start_xvfb "${width}x${height}"
+
+# Where the machine has no sound device, the demo finds that out itself, and
+# must stay quiet about it.
+[ -e /dev/snd ] || unset SDL_AUDIODRIVER
+GLIMMER_BUILD_DIR="$build_dir" "$source_dir/scripts/demo" >"$work/demo.log" 2>&1 &
+demo=$!
+pids+=($demo)
+
+shot() {
+  xwd -root -silent >"$work/screen.xwd" 2>/dev/null || return 1
+  convert "xwd:$work/screen.xwd" -alpha off "png24:$1"
+}
+
+# The share of strongly coloured pixels: the cube's faces (the banner is
+# white on black, the background black).
+coloured() {
+  convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format "%[fx:mean]" info:
+}
+
+# Up to a minute for the build check and the saver to come up.
+up=no
+for _ in $(seq 240); do
+  sleep 0.25
+  kill -0 "$demo" 2>/dev/null || fail "scripts/demo ended before showing anything"
+  shot "$work/first.png" || continue
+  if awk "BEGIN { exit !($(coloured "$work/first.png") > 0.002) }"; then up=yes; break; fi
+done
+[ "$up" = yes ] || fail "no cube on the screen"
+
+# Let the banner come in, then two shots a second apart.
+sleep 4
+shot "$work/a.png" || fail "xwd failed"
+sleep 1
+shot "$work/b.png" || fail "xwd failed"
+strip=14
+convert "$work/a.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_a.png"
+convert "$work/b.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_b.png"
+[ "$(compare -metric AE "$work/strip_a.png" "$work/strip_b.png" null: 2>&1)" != 0 ] ||
+  fail "the banner strip did not change in a second"
+lit=$(convert "$work/strip_b.png" -threshold 50% -format "%[fx:mean]" info:)
+awk "BEGIN { exit !($lit > 0.01) }" || fail "no banner text in the strip ($lit lit)"
+
+# The second strip is the first moved left by a whole number of 4-pixel
+# steps, about a second's worth.
+moved=""
+for shift in 16 20 24 12 28; do
+  keep=$((width - shift))
+  convert "$work/strip_a.png" -crop "${keep}x${strip}+${shift}+0" +repage "$work/from_a.png"
+  convert "$work/strip_b.png" -crop "${keep}x${strip}+0+0" +repage "$work/from_b.png"
+  if [ "$(compare -metric AE "$work/from_a.png" "$work/from_b.png" null: 2>&1)" = 0 ]; then
+    moved=$shift
+    break
+  fi
+done
+[ -n "$moved" ] || {
+  cp "$work/a.png" "$work/b.png" "${TMPDIR:-/tmp}/" 2>/dev/null
+  fail "the banner strip of the second shot is not the first moved left by 12 to 28 pixels (shots kept in ${TMPDIR:-/tmp})"
+}
+
+xdotool key space
+for _ in $(seq 50); do kill -0 "$demo" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo" 2>/dev/null && fail "a key press did not end the saver"
+wait "$demo"
+status=$?
+[ "$status" = 0 ] || fail "the saver ended with status $status"
+grep -qi "ALSA\|error" "$work/demo.log" && fail "scripts/demo was not quiet"
+echo "e2e: scripts/demo showed the cube and a banner moving $moved pixels in a second, and a key ended it"
+exit 0

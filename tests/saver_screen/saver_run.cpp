@@ -1,0 +1,138 @@
+#include "saver_run.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/saver_host.h"
+#include "platform/clock.h"
+#include "platform/scheduler.h"
+#include "platform/testing.h"
+#include "tools/glimmerkit/jpeg_encoder.h"
+#include "tools/glimmerkit/saver_folder.h"
+
+namespace saver_test {
+
+std::vector<uint8_t> ColourPicture(uint32_t rgb, int side) {
+  JpegPicture picture;
+  picture.width = picture.height = unsigned(side);
+  picture.components = 3;
+  picture.quality = 100;
+  for (int i = 0; i < side * side; ++i) {
+    picture.samples.push_back(uint8_t(rgb >> 16));
+    picture.samples.push_back(uint8_t(rgb >> 8));
+    picture.samples.push_back(uint8_t(rgb));
+  }
+  return EncodeJpeg(picture);
+}
+
+PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
+  PackageContents contents;
+  contents.name = "Saver Screen Test";
+  contents.description = "a flat panel and a banner";
+  contents.banner = banner;
+  contents.settings[0] = 1;  // one picture: a panel
+  contents.settings[2] = 0;  // the nearest distance
+  contents.pictures.push_back(ColourPicture(rgb));
+  return contents;
+}
+
+SaverRun::SaverRun(int width, int height) : width_(width), height_(height) {
+  char screen[32];
+  snprintf(screen, sizeof screen, "%dx%d", width, height);
+  setenv("GLIMMER_SCREEN", screen, 1);
+  setenv("GLIMMER_BACKEND", "headless", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char pattern[] = "/tmp/glimmer-saver-screen-XXXXXX";
+  root_ = mkdtemp(pattern);
+  setenv("GLIMMER_WINDOWS_DIR", root_.c_str(), 1);
+  setenv("GLIMMER_REGISTRY", (root_ + "/user.reg").c_str(), 1);
+  // The pictures pass through a temporary file: one folder per process.
+  setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+  platform::ClockUseVirtual(kStart);
+  packageFile_ = PrepareThisSaverPackagePath(root_).string();
+  saverInstance = GetModuleHandleA(nullptr);
+}
+
+SaverRun::~SaverRun() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void SaverRun::WritePackage(const PackageContents& contents) {
+  std::vector<uint8_t> bytes = ::WritePackage(contents);
+  std::ofstream(packageFile_, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void SaverRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }
+
+int SaverRun::Run(uint64_t endMs, bool preview) {
+  At(endMs, [] {
+    if (IsWindow(saverWindow)) PostMessageA(saverWindow, WM_CLOSE, 0, 0);
+  });
+  HWND host = nullptr;
+  if (preview) host = platform::CreateForeignWindow(RECT{0, 0, width_, height_});
+  int result = RunSaver(host);
+  if (host != nullptr) DestroyWindow(host);
+  return result;
+}
+
+uint32_t Pixel(int x, int y) { return platform::ScreenPixel(x, y) & 0xFFFFFF; }
+
+bool Lit(uint32_t rgb, int least) {
+  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r == g && g == b && r >= least;
+}
+
+int LeftmostLit(int top, int bottom, int width) {
+  for (int x = 0; x < width; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (Lit(Pixel(x, y))) return x;
+  return -1;
+}
+
+TextSize MeasureText(const std::string& text) {
+  HDC dc = GetDC(nullptr);
+  RECT rect{0, 0, 0, 0};
+  int height = DrawTextA(dc, text.data(), int(text.size()), &rect,
+                         DT_CALCRECT | DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  ReleaseDC(nullptr, dc);
+  return TextSize{rect.right, height};
+}
+
+int LeadingBlank(const std::string& text) {
+  TextSize size = MeasureText(text);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size.width;
+  info.bmiHeader.biHeight = -size.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  SetBkColor(memory, RGB(0, 0, 0));
+  SetTextColor(memory, RGB(255, 255, 255));
+  RECT at{0, 0, 0, 0};
+  DrawTextA(memory, text.data(), int(text.size()), &at, DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+  int first = -1;
+  for (int x = 0; x < size.width && first < 0; ++x)
+    for (int y = 0; y < size.height; ++y)
+      if (Lit(pixels[size_t(y) * size.width + x] & 0xFFFFFF)) {
+        first = x;
+        break;
+      }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return first;
+}
+
+}  // namespace saver_test

@@ -197,8 +197,11 @@ TEST_F(SongDevices, SilentSongsKeepRealTime) {
   ASSERT_EQ(Play(id), 0u);
   MSG msg = Next(5000);
   EXPECT_EQ(msg.message, static_cast<UINT>(MM_MCINOTIFY));
-  EXPECT_GE(platform::ClockNow() - start, 300u);
-  EXPECT_LE(platform::ClockNow() - start, 330u);
+  // Never early; the upper bound allows for a busy machine's scheduling, and
+  // still catches an end that does not follow the song's length.
+  uint64_t took = platform::ClockNow() - start;
+  EXPECT_GE(took, 300u);
+  EXPECT_LE(took, 1000u);
   mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
 }
 

@@ -285,9 +285,10 @@ bool ParseRegistryText(const std::string& text, RegistryText* registry) {
     std::string raw = lines[i];
     std::string line = Trimmed(raw);
     // Long byte lists go on over several lines, each but the last ending
-    // in a backslash.
+    // in a backslash; an empty line ends one in any case (the writer puts
+    // one behind a kept line that ends in a backslash).
     while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
-           i + 1 < lines.size()) {
+           i + 1 < lines.size() && !Trimmed(lines[i + 1]).empty()) {
       line.pop_back();
       line += Trimmed(lines[++i]);
       raw += "\n" + lines[i];

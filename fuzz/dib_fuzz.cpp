@@ -46,8 +46,15 @@ void ReadAndDraw(const uint8_t* data, size_t size) {
   std::string path = WriteFuzzFile("fuzz.bmp", data, size);
   PackedDib dib = ReadPackedDib(path.c_str());
   if (dib == nullptr) return;
-  Target target(19, 13);
   int64_t height = DibHeight(dib);
+  // The reader takes pictures up to 64 megapixels; shrinking one that large
+  // into the target visits every pixel, seconds under the sanitizers for no
+  // new path. Drawing stays with the smaller ones.
+  if (static_cast<int64_t>(DibWidth(dib)) * (height < 0 ? -height : height) > (1 << 20)) {
+    FreePackedDib(dib);
+    return;
+  }
+  Target target(19, 13);
   DrawPackedDib(target.dc, 0, 0, 19, 13, dib, 0, 0, DibWidth(dib), static_cast<int>(height < 0 ? -height : height),
                 SRCCOPY);
   DrawPackedDib(target.dc, -3, 2, 40, -7, dib, 1, 1, 2, 2, SRCCOPY);

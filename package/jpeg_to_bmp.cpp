@@ -8,7 +8,7 @@
 #include <jerror.h>
 
 #include "package/picture_limits.h"
-#include "platform/paths.h"
+#include "win32/crt.h"
 
 namespace {
 
@@ -252,14 +252,14 @@ int ConvertJpegToBmpWithin(const char* packagePathIn, const char* bmpPath, DWORD
     NoteProblem("damaged: offset at or above 2^31");
     return 0;
   }
-  FILE* package = platform::OpenFileStream(packagePathIn, "rb");
-  if (package == nullptr) {
+  FILE* package = nullptr;
+  if (fopen_s(&package, packagePathIn, "rb") != 0) {
     NoteProblem("the package cannot be opened");
     return 0;
   }
   fseek(package, static_cast<long>(pictureOffset), SEEK_SET);
-  FILE* bmp = platform::OpenFileStream(bmpPath, "wb");
-  if (bmp == nullptr) {
+  FILE* bmp = nullptr;
+  if (fopen_s(&bmp, bmpPath, "wb") != 0) {
     NoteProblem("the temporary file cannot be written");
     fclose(package);
     return 0;

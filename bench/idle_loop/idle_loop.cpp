@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/testing.h"
 #include "win32.h"
 
 namespace {
@@ -77,7 +77,7 @@ int main() {
       &idleWall);
 
   std::printf("idle_loop (%s backend): one 1000 ms timer, %d ticks in %.2f s: %.4f%% of a core\n",
-              platform::CurrentBackend().Name(), ticks, idleWall, idle * 100);
+              platform::BackendName(), ticks, idleWall, idle * 100);
   std::printf("reference busy loop: %.1f%% of a core over %.2f s\n", busy * 100, busyWall);
   std::printf("ratio idle/busy: %.6f (%s)\n", idle / busy, idle < 0.01 ? "well under 1% of a core" : "TOO BUSY");
   return 0;

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/config.h"
+#include "platform/testing.h"
 
 namespace platform {
 namespace {
@@ -39,5 +40,7 @@ Backend& CurrentBackend() {
   });
   return *chosen;
 }
+
+const char* BackendName() { return CurrentBackend().Name(); }
 
 }  // namespace platform

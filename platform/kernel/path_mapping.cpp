@@ -103,18 +103,4 @@ bool ResolveHostPath(const char* windowsPath, std::string* hostPath) {
   return true;
 }
 
-FILE* OpenFileStream(const char* windowsPath, const char* mode) {
-  std::string host;
-  if (mode == nullptr || !ResolveHostPath(windowsPath, &host)) return nullptr;
-  std::string hostMode = std::string(mode) + "e";  // close on exec
-  FILE* stream = std::fopen(host.c_str(), hostMode.c_str());
-  if (stream == nullptr) return FailWithErrno<FILE*>(nullptr);
-  struct stat info;
-  if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(stream);
-    return FailWith<FILE*>(ERROR_ACCESS_DENIED, nullptr);
-  }
-  return stream;
-}
-
 }  // namespace platform

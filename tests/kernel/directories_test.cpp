@@ -143,7 +143,8 @@ class TempFolder : public ::testing::Test {
   static void WritePicture(const std::string& folder) {
     char name[MAX_PATH];
     ASSERT_EQ(GetTempFileNameA(folder.c_str(), "SSS", 1234, name), 1234u);
-    FILE* out = platform::OpenFileStream(name, "wb");
+    FILE* out = nullptr;
+    ASSERT_EQ(fopen_s(&out, name, "wb"), 0);
     ASSERT_NE(out, nullptr);
     std::fputs("picture", out);
     std::fclose(out);

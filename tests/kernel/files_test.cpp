@@ -144,13 +144,15 @@ TEST_F(FileCalls, OpenFileReadsAndReportsThePathOrTheError) {
 }
 
 TEST_F(FileCalls, StreamsForTheConverterWriteAndReadBack) {
-  FILE* out = platform::OpenFileStream(scratch.Windows("Vantrel\\SSS4D2.TMP").c_str(), "wb");
+  FILE* out = nullptr;
+  ASSERT_EQ(fopen_s(&out, scratch.Windows("Vantrel\\SSS4D2.TMP").c_str(), "wb"), 0);
   ASSERT_NE(out, nullptr);
   std::fputs("BM picture", out);
   std::fclose(out);
   EXPECT_EQ(ReadHostFile(scratch.Host("Vantrel/SSS4D2.TMP")), "BM picture");
 
-  FILE* in = platform::OpenFileStream(scratch.Windows("VANTREL\\sss4d2.tmp").c_str(), "rb");
+  FILE* in = nullptr;
+  ASSERT_EQ(fopen_s(&in, scratch.Windows("VANTREL\\sss4d2.tmp").c_str(), "rb"), 0);
   ASSERT_NE(in, nullptr);
   char buffer[16] = {};
   EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, in), 10u);
@@ -193,12 +195,18 @@ TEST_F(FileCalls, BadPathsFailCleanly) {
     EXPECT_EQ(_lopen(c.path.c_str(), OF_READ), HFILE_ERROR) << c.what;
     EXPECT_EQ(GetLastError(), c.error) << c.what;
     EXPECT_EQ(OpenFile(c.path.c_str(), &info, OF_READ), HFILE_ERROR) << c.what;
-    EXPECT_EQ(platform::OpenFileStream(c.path.c_str(), "rb"), nullptr) << c.what;
+    FILE* stream = reinterpret_cast<FILE*>(&info);
+    EXPECT_NE(fopen_s(&stream, c.path.c_str(), "rb"), 0) << c.what;
+    EXPECT_EQ(stream, nullptr) << c.what;
     EXPECT_FALSE(DeleteFileA(c.path.c_str())) << c.what;
   }
   EXPECT_EQ(_lopen(nullptr, OF_READ), HFILE_ERROR);
   EXPECT_EQ(OpenFile(nullptr, &info, OF_READ), HFILE_ERROR);
-  EXPECT_EQ(platform::OpenFileStream(nullptr, "rb"), nullptr);
+  FILE* stream = nullptr;
+  EXPECT_EQ(fopen_s(&stream, nullptr, "rb"), EINVAL);
+  EXPECT_EQ(fopen_s(&stream, scratch.Windows("Vantrel\\SSavers\\Beach.dat").c_str(), nullptr), EINVAL);
+  EXPECT_EQ(fopen_s(nullptr, scratch.Windows("Vantrel\\SSavers\\Beach.dat").c_str(), "rb"), EINVAL);
+  EXPECT_EQ(stream, nullptr);
   EXPECT_FALSE(DeleteFileA(nullptr));
   EXPECT_TRUE(HostExists(scratch.Host("Vantrel/SSavers")));
 }

@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/snapshot.h"
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
 #include "platform/scheduler.h"
+#include "platform/testing.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/saver_folder.h"
@@ -322,7 +322,7 @@ int RunShowCommand(int argc, char** argv) {
   if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see --help)", 2);
 
   // Without a display the scene would run unseen on the memory screen.
-  if (getenv("GLIMMER_BACKEND") == nullptr && strcmp(platform::CurrentBackend().Name(), "headless") == 0)
+  if (getenv("GLIMMER_BACKEND") == nullptr && strcmp(platform::BackendName(), "headless") == 0)
     return CommandError(kName, "no display to show the scene on (DISPLAY and WAYLAND_DISPLAY reach none)");
   DataRoot root;
   if (!root.Make(kName, argv[optind], true)) return 1;

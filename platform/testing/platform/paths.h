@@ -5,7 +5,6 @@
 // letter case when the exact name is missing, so "BEACH.SCR" finds beach.scr.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -19,10 +18,5 @@ std::string ToWindowsPath(const std::string& hostPath);
 // created under the name given). False for a null, empty or too long path
 // (MAX_PATH characters or more), with the platform's error set.
 bool ResolveHostPath(const char* windowsPath, std::string* hostPath);
-
-// A stdio stream on a Windows-style path (the JPEG converter's streams);
-// `mode` as for fopen. Null when the path is bad, names a directory or cannot
-// be opened.
-FILE* OpenFileStream(const char* windowsPath, const char* mode);
 
 }  // namespace platform

@@ -32,6 +32,9 @@ void InjectFocus(HWND root);
 // store of its own, placed over the host.
 HWND CreateForeignWindow(const RECT& screen, uint64_t nativeId = 0);
 
+// The backend this process runs on: "headless" or "sdl".
+const char* BackendName();
+
 // Whether the cursor is shown (SetCursor with null hides it).
 bool CursorShown();
 

@@ -157,6 +157,12 @@ bool MessageWindowMatches(HWND target, HWND filter) {
   return target == filter || IsChild(filter, target);
 }
 
+Window* SendAndFind(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT answer = SendTo(FindWindowRecord(handle), message, wParam, lParam);
+  if (result != nullptr) *result = answer;
+  return FindWindowRecord(handle);
+}
+
 LRESULT SendTo(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr || window->foreign || window->proc == nullptr) return 0;
   WNDPROC proc = window->proc;

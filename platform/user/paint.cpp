@@ -34,8 +34,7 @@ void AddInvalid(Window* window, const RECT& area, bool erase) {
 void PaintNow(HWND handle) {
   Window* window = FindWindowRecord(handle);
   if (window == nullptr) return;
-  if (window->invalid && IsShownChain(window)) SendTo(window, WM_PAINT, 0, 0);
-  window = FindWindowRecord(handle);
+  if (window->invalid && IsShownChain(window)) window = SendAndFind(handle, WM_PAINT, 0, 0);
   if (window == nullptr) return;
   std::vector<HWND> children = window->children;
   for (HWND child : children) PaintNow(child);

@@ -14,8 +14,7 @@ namespace platform {
 // Makes a window visible for the first time after its creation, or again.
 void ShowCreatedWindow(Window* window) {
   HWND handle = window->handle;
-  SendTo(window, WM_SHOWWINDOW, TRUE, 0);
-  window = FindWindowRecord(handle);
+  window = SendAndFind(handle, WM_SHOWWINDOW, TRUE, 0);
   if (window == nullptr || window->destroying) return;
   window->style |= WS_VISIBLE;
   window->shownOnce = true;
@@ -41,8 +40,7 @@ namespace {
 
 void HideWindow(Window* window) {
   HWND handle = window->handle;
-  SendTo(window, WM_SHOWWINDOW, FALSE, 0);
-  window = FindWindowRecord(handle);
+  window = SendAndFind(handle, WM_SHOWWINDOW, FALSE, 0);
   if (window == nullptr) return;
   window->style &= ~WS_VISIBLE;
   ForgetFocusOf(window);

@@ -23,8 +23,7 @@ void DestroyTree(HWND handle, bool sendDestroy) {
   Window* window = FindWindowRecord(handle);
   if (window == nullptr) return;
   window->destroying = true;
-  if (sendDestroy) SendTo(window, WM_DESTROY, 0, 0);
-  window = FindWindowRecord(handle);
+  if (sendDestroy) window = SendAndFind(handle, WM_DESTROY, 0, 0);
   if (window == nullptr) return;
   std::vector<HWND> children = window->children;
   for (HWND child : children) {
@@ -33,8 +32,7 @@ void DestroyTree(HWND handle, bool sendDestroy) {
   }
   window = FindWindowRecord(handle);
   if (window == nullptr) return;
-  SendTo(window, WM_NCDESTROY, 0, 0);
-  window = FindWindowRecord(handle);
+  window = SendAndFind(handle, WM_NCDESTROY, 0, 0);
   if (window == nullptr) return;
   KillTimersOf(handle);
   PurgeMessagesFor(handle);

@@ -1,5 +1,11 @@
 // Internal state of the window system, shared by the files of platform/user.
 //
+// The re-entrancy rule: a window procedure may do anything, destroy its own
+// window (or any other) included. So after every message sent, a Window*
+// from before the send is dead: look the record up again by its handle, and
+// stop when it is gone. SendAndFind does both in one call; use it wherever
+// code goes on with the window after sending it a message.
+//
 // Threading: one thread runs windows (the message loop's). Other threads may
 // only post messages, schedule events and wake the loop. Which handles are
 // alive is the window handle table's (platform/handle_table.h), safe from any
@@ -107,6 +113,10 @@ std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE instance);
 
 // Messages.
 LRESULT SendTo(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends `message` to the live window `handle`, then finds its record again:
+// null when the procedure destroyed it (or it was not live). `result`, when
+// given, gets the procedure's answer (0 when nothing was sent).
+Window* SendAndFind(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr);
 void PurgeMessagesFor(HWND handle);
 void PostInput(const MSG& message);           // input queue, in arrival order
 void PostFront(const MSG& message);           // ahead of every posted message (WM_CHAR)

@@ -154,7 +154,10 @@ single)
   wait_pixel 150 150 "0,0,0" || fail "the saver does not cover the screen in black"
   xlogo -fg white -bg white -geometry 200x200+50+50 >"$work/xlogo.log" 2>&1 &
   pids+=($!)
-  window_titled xlogo >/dev/null || fail "xlogo did not show"
+  logo=$(window_titled xlogo) || fail "xlogo did not show"
+  # The saver is topmost and may stack itself above a window mapped while it
+  # settles; xlogo is raised as a window manager raises a window clicked.
+  xdotool windowraise "$logo"
   wait_pixel 150 150 "255,255,255" || fail "xlogo does not show over the saver"
   start_saver "$work/glimmerdemo" /s
   wait_exit "$saver" 20

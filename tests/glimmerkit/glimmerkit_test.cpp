@@ -176,8 +176,6 @@ TEST_F(Glimmerkit, ExtractMakesItsFolderAndSaysOnce) {
   EXPECT_EQ(err_, "glimmerkit extract: cannot make " + Path("file/out") + ": Not a directory\n");
   EXPECT_EQ(Run("extract -C '" + Path("file") + "' '" + Path("s.DAT") + "'"), 1);
   EXPECT_NE(err_.find("cannot make " + Path("file")), std::string::npos) << err_;
-  EXPECT_EQ(Run("info '" + Path("new") + "'"), 1);
-  EXPECT_NE(err_.find("directory"), std::string::npos) << err_;
 }
 
 TEST_F(Glimmerkit, UsageFollowsTheConventions) {

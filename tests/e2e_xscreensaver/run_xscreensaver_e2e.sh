@@ -8,8 +8,9 @@
 #      it; SIGTERM ends it within a second. A preview whose window goes away
 #      ends too.
 #   3. Debian's xscreensaver daemon: after glimmerkit install --xscreensaver,
-#      -select runs the saver in the daemon's window, -deactivate ends it,
-#      and no process of ours is left.
+#      -select runs the saver in the daemon's window (the cubes in the middle,
+#      the banner along the foot), -deactivate ends it, and no process of
+#      ours is left.
 # The daemon launches no programs for root, so as root it runs as "nobody".
 #
 #   run_xscreensaver_e2e.sh GLIMMER_SAVER GLIMMERKIT PACKAGE.DAT
@@ -31,7 +32,7 @@ cp "$package" "$work/bin/glimmerdemo.DAT"
 ln -s "$saver" "$work/bin/glimmerdemo.scr"
 
 # Fraction of the pixels in WxH+X+Y of a screenshot that are pure white
-# (xlogo's background) and that are not black.
+# (xlogo's background), and that are lit (not black).
 shot() { xwd -root -silent | convert xwd:- "$work/$1.png"; }
 white() { convert "$work/$1.png" -crop "$2" +repage -fill black +opaque white -colorspace Gray -format '%[fx:mean]' info:; }
 lit() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -threshold 3% -format '%[fx:mean]' info:; }
@@ -97,6 +98,11 @@ sleep 3
 shot root
 w=$(white root "$area")
 below "$w" 0.02 || fail "--root into $id: the window still shows white ($w)"
+# The scene above and the banner scrolling in along the window's foot.
+scene=$(lit root 320x200+100+80)
+banner=$(lit root 320x24+100+296)
+below 0.02 "$scene" || fail "--root into $id: no scene in the window ($scene lit)"
+below 0.005 "$banner" || fail "--root into $id: no banner along the window's foot ($banner lit)"
 end_within_a_second $root "--root"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the saver"
 echo "e2e: --root with XSCREENSAVER_WINDOW=$id covered the window (white $w) and ended on SIGTERM"
@@ -146,8 +152,11 @@ for _ in $(seq 50); do pgrep -f "$ours" >/dev/null && break; sleep 0.1; done
 pgrep -f "$ours" >/dev/null || fail "the daemon did not run $ours"
 sleep 3
 shot daemon
-l=$(lit daemon 640x480+0+0)
-echo "e2e: the daemon runs the saver (lit $l)"
+scene=$(lit daemon 400x300+120+90)
+banner=$(lit daemon 640x24+0+456)
+below 0.05 "$scene" || fail "no scene in the daemon's window ($scene lit)"
+below 0.003 "$banner" || fail "no banner along the foot of the daemon's window ($banner lit)"
+echo "e2e: the daemon runs the saver: the scene ($scene lit) and the banner ($banner lit)"
 xscreensaver-command -deactivate >>"$work/command.log" 2>&1
 for _ in $(seq 30); do pgrep -f "$ours" >/dev/null || break; sleep 0.1; done
 ! pgrep -f "$ours" >/dev/null || fail "the saver still runs after -deactivate"

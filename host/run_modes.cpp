@@ -2,6 +2,7 @@
 // one letter after any blanks, hyphens and slashes; the mode's result is the
 // process's exit code.
 #include "host/saver_host.h"
+#include "host/xscreensaver_arguments.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ LPSTR SkipProgramName(LPSTR commandLine) {
 
 void SaverEntry() {
   LPSTR arguments = SkipProgramName(GetCommandLineA());
+  char mode[32];
+  if (TranslateXscreensaverArguments(arguments, mode, sizeof mode)) arguments = mode;
   ExitProcess(static_cast<UINT>(RunSaverMode(GetModuleHandleA(nullptr), arguments)));
 }
 

@@ -1,6 +1,8 @@
 // The process entry: hands the arguments to the layer and runs the engine's
 // WinMain with the command line after the program's name, as the platform's
-// runtime does; the process then ends through ExitProcess.
+// runtime does; the process then ends through ExitProcess. A termination
+// signal closes the program's windows first (termination_signals.h).
+#include "termination_signals.h"
 #include "platform/process.h"
 #include "win32/kernel.h"
 
@@ -24,6 +26,7 @@ LPSTR ArgumentsOf(LPSTR line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::WatchTerminationSignals();
   platform::SetProcessArguments(argc, argv);
   const int kShowNormal = 1;
   int result = WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), kShowNormal);

@@ -162,15 +162,33 @@ TEST_F(Glimmerkit, InfoNamesTheDamage) {
   EXPECT_NE(out_.find("uses the first 217"), std::string::npos) << out_;
 }
 
+TEST_F(Glimmerkit, ExtractMakesItsFolderAndSaysOnce) {
+  Picture("a.jpg", 8, 8, 10);
+  Picture("b.jpg", 8, 8, 90);
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N '" + Path("a.jpg") + "' '" + Path("b.jpg") + "'"), 0) << err_;
+  EXPECT_EQ(out_, "glimmerkit pack: wrote " + Path("s.DAT") + ": 2 pictures, 7 KB\n");
+  ASSERT_EQ(Run("extract -C '" + Path("new/deeper") + "' '" + Path("s.DAT") + "'"), 0) << err_;
+  EXPECT_EQ(out_, "glimmerkit extract: wrote 2 pictures to " + Path("new/deeper") + "\n");
+  EXPECT_EQ(Read(Path("new/deeper/picture2.jpg")), Read(Path("b.jpg")));
+  // A folder that cannot be made: one error, whatever the package holds.
+  Write(Path("file"), std::string("x"));
+  EXPECT_EQ(Run("extract -C '" + Path("file/out") + "' '" + Path("s.DAT") + "'"), 1);
+  EXPECT_EQ(err_, "glimmerkit extract: cannot make " + Path("file/out") + ": Not a directory\n");
+  EXPECT_EQ(Run("extract -C '" + Path("file") + "' '" + Path("s.DAT") + "'"), 1);
+  EXPECT_NE(err_.find("cannot make " + Path("file")), std::string::npos) << err_;
+}
+
 TEST_F(Glimmerkit, UsageFollowsTheConventions) {
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_NE(out_.find("pack"), std::string::npos);
   EXPECT_NE(out_.find("extract"), std::string::npos);
-  for (const char* command : {"pack", "info", "extract"}) {
+  for (const char* command : {"pack", "info", "extract", "install", "uninstall", "list"}) {
     EXPECT_EQ(Run(std::string(command) + " --help"), 0) << command;
     EXPECT_NE(out_.find("usage: glimmerkit"), std::string::npos) << command;
     EXPECT_TRUE(err_.empty()) << command;
   }
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_EQ(out_, "glimmerkit " GLIMMERKIT_VERSION "\n");
   EXPECT_EQ(Run(""), 2);
   EXPECT_NE(err_.find("usage"), std::string::npos);
   EXPECT_EQ(Run("sparkle"), 2);

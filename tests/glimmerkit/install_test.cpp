@@ -83,7 +83,8 @@ TEST_F(Installing, InstallRepeatListUninstall) {
 
   ASSERT_EQ(Install("--name sea '" + Path("other.DAT") + "'"), 0) << err_;
   ASSERT_EQ(Run("list"), 0) << err_;
-  EXPECT_NE(out_.find("beach                \"Beach\", 1 picture, 1 song; " + Link("beach")), std::string::npos) << out_;
+  EXPECT_NE(out_.find("beach                \"Beach\", 1 picture, 1 song; " + Link("beach")), std::string::npos)
+      << out_;
   EXPECT_NE(out_.find("sea                  \"Other\", 1 picture, 0 songs; " + Link("sea")), std::string::npos) << out_;
 
   ASSERT_EQ(Run("uninstall beach"), 0) << err_;

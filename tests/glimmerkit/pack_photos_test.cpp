@@ -92,7 +92,8 @@ std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, int orientation,
     if (bigEndian) put16(v >> 16), put16(v & 0xFFFF);
     else put16(v & 0xFFFF), put16(v >> 16);
   };
-  tiff.insert(tiff.end(), bigEndian ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
+  uint8_t order = bigEndian ? 'M' : 'I';
+  tiff.insert(tiff.end(), {order, order});
   put16(42);
   put32(8);
   put16(2);  // entries

@@ -3,7 +3,9 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
@@ -19,7 +21,8 @@ void PrintHelp() {
       "\n"
       "Writes the package's pictures as DIR/pictureN.jpg, N being the slot (1 to 6).\n"
       "\n"
-      "  -C, --output-dir DIR   where to write them (default: the current folder)\n"
+      "  -C, --output-dir DIR   where to write them, made when missing (default: the\n"
+      "                         current folder)\n"
       "  -h, --help             this text\n");
 }
 
@@ -46,8 +49,12 @@ int RunExtractCommand(int argc, char** argv) {
   PackageReport report;
   if (!OpenAndCheckPackage(kName, argv[optind], &file, &report)) return 1;
   std::string error;
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (!std::filesystem::is_directory(folder))
+    return CommandError(kName, "cannot make " + folder + ": " + (failure ? failure.message() : "not a directory"));
 
-  int failures = 0;
+  int failures = 0, written = 0;
   for (const PictureReport& picture : report.pictures) {
     if (picture.offset == 0) continue;
     if (!picture.problem.empty() && picture.length == 0) {
@@ -56,12 +63,10 @@ int RunExtractCommand(int argc, char** argv) {
       continue;
     }
     std::string path = folder + "/picture" + std::to_string(picture.slot + 1) + ".jpg";
-    if (!WriteFileBytes(path, file.data() + picture.offset, picture.length, &error)) {
-      CommandError(kName, error);
-      ++failures;
-      continue;
-    }
-    printf("%s\n", path.c_str());
+    // A folder that refuses one picture refuses them all: said once.
+    if (!WriteFileBytes(path, file.data() + picture.offset, picture.length, &error)) return CommandError(kName, error);
+    ++written;
   }
+  printf("glimmerkit extract: wrote %d picture%s to %s\n", written, written == 1 ? "" : "s", folder.c_str());
   return failures == 0 ? 0 : 1;
 }

@@ -34,8 +34,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
   bool failed = ferror(file);
+  int reason = errno;  // "Is a directory" for a folder, which opens as a stream
   fclose(file);
-  if (failed) *error = "cannot read " + path;
+  if (failed) *error = "cannot read " + path + ": " + strerror(reason);
   return !failed;
 }
 

@@ -175,7 +175,8 @@ int RunInstallCommand(int argc, char** argv) {
     std::string file = song.filename().string();
     if (!IsSongName(file)) {
       std::string extension = song.extension().string();
-      if (extension.size() < 2) return CommandError(kName, song.string() + ": a song needs an extension (.mid, .wav, .mp3, .ogg, .flac)");
+      if (extension.size() < 2)
+        return CommandError(kName, song.string() + ": a song needs an extension (.mid, .wav, .mp3, .ogg, .flac)");
       char number[16];
       snprintf(number, sizeof number, "juk%05d", i + 1);
       file = number + extension;

@@ -70,7 +70,8 @@ int RunListCommand(int argc, char** argv) {
     for (fs::directory_iterator it(savers / name, ignored), end; !ignored && it != end; it.increment(ignored))
       songs += strncasecmp(it->path().filename().c_str(), "juk", 3) == 0;
     fs::path link = binFolder / (name + ".scr");
-    std::string run = fs::is_symlink(fs::symlink_status(link, ignored)) ? link.string() : "no link in " + binFolder.string();
+    bool linked = fs::is_symlink(fs::symlink_status(link, ignored));
+    std::string run = linked ? link.string() : "no link in " + binFolder.string();
     printf("%-20s %s, %zu song%s; %s\n", name.c_str(), what.c_str(), songs, songs == 1 ? "" : "s", run.c_str());
   }
   return 0;

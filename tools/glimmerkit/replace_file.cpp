@@ -12,10 +12,11 @@
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error) {
   std::error_code failure;
   if (std::filesystem::is_directory(path, failure)) return *error = path + ": is a directory", false;
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.glimmerkit-XXXXXX";
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::string folder = parent.empty() ? std::string(".") : parent.string();
+  std::string temporary = folder + "/.glimmerkit-XXXXXX";
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return *error = "cannot write in " + (folder.empty() ? std::string(".") : folder) + ": " + strerror(errno), false;
+  if (fd < 0) return *error = "cannot write in " + folder + ": " + strerror(errno), false;
   mode_t mask = umask(0);  // the new file gets the mode a plain create would give it
   umask(mask);
   bool written = fchmod(fd, mode & ~mask) == 0;

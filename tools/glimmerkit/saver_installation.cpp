@@ -57,6 +57,7 @@ fs::path FindSaverEngine(const std::string& given, std::string* error) {
   }
   fs::path self = fs::read_symlink("/proc/self/exe", failure);
   if (!failure && IsExecutable(self.parent_path() / "glimmer-saver")) return self.parent_path() / "glimmer-saver";
+  if (!failure && self == GLIMMERKIT_BUILT_AT && IsExecutable(GLIMMER_SAVER_BUILT_AT)) return GLIMMER_SAVER_BUILT_AT;
   const char* path = getenv("PATH");
   std::stringstream folders(path != nullptr ? path : "");
   for (std::string folder; std::getline(folders, folder, ':');)

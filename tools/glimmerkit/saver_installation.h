@@ -19,7 +19,8 @@ std::filesystem::path InstalledSaversFolder();
 std::filesystem::path DefaultProgramsFolder();
 
 // The engine to link to: `given` when not empty, else glimmer-saver beside
-// this program, else on PATH. Absolute; empty with `error` when none is found.
+// this program (or built with it, when it runs from the build tree), else on
+// PATH. Absolute; empty with `error` when none is found.
 std::filesystem::path FindSaverEngine(const std::string& given, std::string* error);
 
 // Reads the options of a command whose only option is --bin-dir DIR (and

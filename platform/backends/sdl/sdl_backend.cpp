@@ -8,6 +8,11 @@
 // rows of the store into the window surface. Native input and focus go
 // through the same injection calls that tests use.
 //
+// GLIMMER_SCREEN_WINDOW names another program's window (or "root") as the
+// whole screen: a screen-saver manager's window, in which the full saver
+// runs. The screen is then that window's size, and every top-level root is
+// placed in it as in a preview host; input stays the window owner's.
+//
 // Waiting: SDL_WaitEventTimeout while there is an SDL window, capped so that
 // SDL's delayed focus-out handling (it confirms a focus loss a moment later)
 // is seen promptly; a condition variable while there is none, as nothing
@@ -63,10 +68,22 @@ class SdlBackend : public Backend {
     }
     x11_ = std::strcmp(driver, "x11") == 0;
     if (x11_) sdl::InstallX11ErrorHandler();
+    const char* screenWindow = SDL_getenv("GLIMMER_SCREEN_WINDOW");
+    if (screenWindow != nullptr && *screenWindow != '\0') {
+      // A screen window that cannot be found leaves nothing to draw in.
+      RECT area{};
+      screenWindow_ = x11_ ? sdl::X11NamedWindow(screenWindow) : 0;
+      if (screenWindow_ == 0 || !sdl::X11WindowScreenRect(screenWindow_, &area)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+      }
+      width_ = area.right - area.left;
+      height_ = area.bottom - area.top;
+    }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+    if (screenWindow_ == 0 && SDL_GetDisplayBounds(0, &bounds) == 0) {
       width_ = bounds.w;
       height_ = bounds.h;
     }
@@ -84,6 +101,7 @@ class SdlBackend : public Backend {
     Root& r = roots_[root];
     r.screen = screen;
     int w = std::max<LONG>(1, screen.right - screen.left), h = std::max<LONG>(1, screen.bottom - screen.top);
+    if (host == 0) host = screenWindow_;
     if (host != 0) {
       r.host = host;
       r.window = HostWindow(host);
@@ -249,6 +267,8 @@ class SdlBackend : public Backend {
   // Where the store's origin falls on the root's native window: a store
   // placed in a host window sits at its offset inside it.
   POINT StoreOffset(const Root& r) {
+    // In the screen window, the screen's origin is the window's.
+    if (screenWindow_ != 0 && r.host == screenWindow_) return POINT{r.screen.left, r.screen.top};
     RECT host{};
     if (r.host != 0 && sdl::X11WindowScreenRect(r.host, &host))
       return POINT{r.screen.left - host.left, r.screen.top - host.top};
@@ -359,6 +379,7 @@ class SdlBackend : public Backend {
   }
 
   bool x11_ = false;
+  uint64_t screenWindow_ = 0;  // GLIMMER_SCREEN_WINDOW's window, 0 for the display
   bool focusLost_ = false;
   bool grabWanted_ = false;
   int width_ = 1024;

@@ -21,6 +21,9 @@ void AllowDesktopSaver(bool allowed);
 // X11 helpers for windows of other programs (preview hosts). They use a
 // connection of their own, so they work before SDL has a window.
 bool X11WindowScreenRect(uint64_t id, RECT* screen);
+// The window that GLIMMER_SCREEN_WINDOW names: "root" for the root window,
+// else its id (hexadecimal with 0x, or decimal); 0 when there is none.
+uint64_t X11NamedWindow(const char* name);
 // The pointer's position on the X screen.
 bool X11PointerPosition(POINT* point);
 // Keeps X errors about vanished windows (a host that went away) from ending

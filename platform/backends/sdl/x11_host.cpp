@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -49,6 +50,17 @@ bool X11WindowScreenRect(uint64_t id, RECT* screen) {
   XTranslateCoordinates(display, static_cast<Window>(id), attributes.root, 0, 0, &x, &y, &child);
   *screen = RECT{x, y, x + attributes.width, y + attributes.height};
   return true;
+}
+
+uint64_t X11NamedWindow(const char* name) {
+  Display* display = OwnDisplay();
+  if (display == nullptr || name == nullptr) return 0;
+  if (strcasecmp(name, "root") == 0) return DefaultRootWindow(display);
+  char* end = nullptr;
+  unsigned long long id = strtoull(name, &end, 0);
+  if (end == name || *end != '\0' || id == 0 || id > 0xFFFFFFFFu) return 0;
+  RECT ignored;
+  return X11WindowScreenRect(id, &ignored) ? id : 0;
 }
 
 bool X11PointerPosition(POINT* point) {

@@ -4,6 +4,7 @@
 #   start_xvfb WxH                starts Xvfb and exports DISPLAY
 #   wait_for FILE REGEX           waits up to 10 s for a matching line
 #   fail MESSAGE                  prints the message and every log, exits 1
+#   pixel X Y                     the colour "R,G,B" of a screen pixel
 # Processes started in the background go into `pids` to be ended on exit.
 
 work=$(mktemp -d)
@@ -49,4 +50,26 @@ start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY
+}
+
+# The colour "R,G,B" of screen pixel ($1, $2) in a fresh xwd screenshot,
+# read with od (TrueColor, 24 or 32 bits a pixel, as Xvfb dumps its screen).
+pixel() {
+  xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
+  field() { od -An -t u4 --endian=big -j "$1" -N 4 "$work/screen.xwd" | tr -d ' '; }
+  local header bytesPerLine bytesPerPixel colours byteOrder offset b0 b1 b2 b3
+  header=$(field 0)
+  byteOrder=$(field 28)
+  bytesPerPixel=$(($(field 44) / 8))
+  bytesPerLine=$(field 48)
+  colours=$(field 76)
+  offset=$((header + colours * 12 + $2 * bytesPerLine + $1 * bytesPerPixel))
+  read -r b0 b1 b2 b3 < <(od -An -t u1 -j "$offset" -N 4 "$work/screen.xwd")
+  if [ "$byteOrder" = 0 ]; then
+    echo "$b2,$b1,$b0"
+  elif [ "$bytesPerPixel" = 3 ]; then
+    echo "$b0,$b1,$b2"
+  else
+    echo "$b1,$b2,$b3"
+  fi
 }

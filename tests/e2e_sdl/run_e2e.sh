@@ -16,28 +16,6 @@ wait_for "$work/sample.log" '^WM_SETFOCUS' || fail "the window did not come up w
 grep -q '^WM_SIZE 640 480$' "$work/sample.log" || fail "the window does not cover the display"
 sleep 0.5
 
-# The colour "R,G,B" of screen pixel ($1, $2) in a fresh xwd screenshot,
-# read with od (TrueColor, 24 or 32 bits a pixel, as Xvfb dumps its screen).
-pixel() {
-  xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
-  field() { od -An -t u4 --endian=big -j "$1" -N 4 "$work/screen.xwd" | tr -d ' '; }
-  local header bytesPerLine bytesPerPixel colours byteOrder offset b0 b1 b2 b3
-  header=$(field 0)
-  byteOrder=$(field 28)
-  bytesPerPixel=$(($(field 44) / 8))
-  bytesPerLine=$(field 48)
-  colours=$(field 76)
-  offset=$((header + colours * 12 + $2 * bytesPerLine + $1 * bytesPerPixel))
-  read -r b0 b1 b2 b3 < <(od -An -t u1 -j "$offset" -N 4 "$work/screen.xwd")
-  if [ "$byteOrder" = 0 ]; then
-    echo "$b2,$b1,$b0"
-  elif [ "$bytesPerPixel" = 3 ]; then
-    echo "$b0,$b1,$b2"
-  else
-    echo "$b1,$b2,$b3"
-  fi
-}
-
 # The pixel at (320, 300) lies in the sample's blue field (the moving square
 # stays in rows 20 to 59).
 seen=$(pixel 320 300)

@@ -71,27 +71,6 @@ still_running() {
   kill -0 "$1" 2>/dev/null || fail "$2"
 }
 
-# The colour "R,G,B" of screen pixel ($1, $2) in a fresh xwd screenshot.
-pixel() {
-  xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
-  field() { od -An -t u4 --endian=big -j "$1" -N 4 "$work/screen.xwd" | tr -d ' '; }
-  local header bytesPerLine bytesPerPixel colours byteOrder offset b0 b1 b2 b3
-  header=$(field 0)
-  byteOrder=$(field 28)
-  bytesPerPixel=$(($(field 44) / 8))
-  bytesPerLine=$(field 48)
-  colours=$(field 76)
-  offset=$((header + colours * 12 + $2 * bytesPerLine + $1 * bytesPerPixel))
-  read -r b0 b1 b2 b3 < <(od -An -t u1 -j "$offset" -N 4 "$work/screen.xwd")
-  if [ "$byteOrder" = 0 ]; then
-    echo "$b2,$b1,$b0"
-  elif [ "$bytesPerPixel" = 3 ]; then
-    echo "$b0,$b1,$b2"
-  else
-    echo "$b1,$b2,$b3"
-  fi
-}
-
 # Waits up to 10 s for screen pixel ($1, $2) to be (or, with "not", to differ
 # from) colour $3.
 wait_pixel() {

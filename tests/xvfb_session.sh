@@ -5,6 +5,8 @@
 #   wait_for FILE REGEX           waits up to 10 s for a matching line
 #   fail MESSAGE                  prints the message and every log, exits 1
 #   pixel X Y                     the colour "R,G,B" of a screen pixel
+#   screen_matches PNG [TRIES]    fails unless a screenshot equals PNG pixel for
+#                                 pixel, trying TRIES times 0.25 s apart (1)
 # Processes started in the background go into `pids` to be ended on exit.
 
 work=$(mktemp -d)
@@ -72,4 +74,21 @@ pixel() {
   else
     echo "$b1,$b2,$b3"
   fi
+}
+
+# Screenshots until one equals PNG pixel for pixel, at most TRIES of them;
+# on a mismatch both pictures are kept in TMPDIR for a person to look at.
+screen_matches() {
+  local want="$1" tries="${2:-1}" differ=unknown
+  for _ in $(seq "$tries"); do
+    if xwd -root -silent >"$work/screen.xwd" 2>/dev/null; then
+      convert "xwd:$work/screen.xwd" -alpha off "png24:$work/screen.png" || fail "convert failed"
+      differ=$(compare -metric AE "$work/screen.png" "$want" null: 2>&1)
+      [ "$differ" = "0" ] && return 0
+    fi
+    [ "$tries" -gt 1 ] && sleep 0.25
+  done
+  cp "$work/screen.png" "${TMPDIR:-/tmp}/$(basename "$0" .sh)-screen.png" 2>/dev/null
+  cp "$want" "${TMPDIR:-/tmp}/$(basename "$0" .sh)-snapshot.png" 2>/dev/null
+  fail "$differ pixels differ between the screen and the snapshot (both kept in ${TMPDIR:-/tmp})"
 }

@@ -18,13 +18,7 @@ GLIMMER_BACKEND=sdl GLIMMER_CLOCK=real "$sample" >"$work/sample.log" 2>&1 &
 pids+=($!)
 wait_for "$work/sample.log" '^ready$' || fail "the dialog did not start"
 sleep 1
-xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
-convert "xwd:$work/screen.xwd" -alpha off "png24:$work/screen.png" || fail "convert failed"
-differ=$(compare -metric AE "$work/screen.png" "$work/headless.png" null: 2>&1)
-[ "$differ" = "0" ] || {
-  cp "$work/screen.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "$differ pixels differ between the screenshot and the snapshot (both kept in ${TMPDIR:-/tmp})"
-}
+screen_matches "$work/headless.png"
 
 # The focus starts in the password edit.
 xdotool type --delay 50 "secret" || fail "xdotool type failed"

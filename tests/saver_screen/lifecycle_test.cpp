@@ -12,21 +12,14 @@
 #include "host/saver_screen.h"
 #include "platform/handle_table.h"
 #include "saver_run.h"
+#include "tests/support/resident_memory.h"
 #include "scene/scene_state.h"
 
 namespace {
 
 using namespace saver_test;
 
-long ResidentKilobytes() {
-  FILE* status = fopen("/proc/self/status", "r");
-  char line[256];
-  long kilobytes = -1;
-  while (status != nullptr && fgets(line, sizeof line, status) != nullptr)
-    if (sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
-  if (status != nullptr) fclose(status);
-  return kilobytes;
-}
+using test_support::ResidentKilobytes;
 
 int OpenDescriptors() {
   int count = 0;

@@ -28,18 +28,7 @@ GLIMMER_BACKEND=sdl LD_PRELOAD="$counter" GLIMMER_SWAP_COUNT_FILE="$work/present
   "$tool" show "$work/still.DAT" --for 60000 >"$work/show.log" 2>&1 &
 show=$!
 pids+=($show)
-differ=unknown
-for _ in $(seq 40); do
-  sleep 0.25
-  xwd -root -silent >"$work/screen.xwd" 2>/dev/null || continue
-  convert "xwd:$work/screen.xwd" -alpha off "png24:$work/screen.png" || fail "convert failed"
-  differ=$(compare -metric AE "$work/screen.png" "$work/headless.png" null: 2>&1)
-  [ "$differ" = "0" ] && break
-done
-[ "$differ" = "0" ] || {
-  cp "$work/screen.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "$differ pixels differ between the screen and the snapshot (both kept in ${TMPDIR:-/tmp})"
-}
+screen_matches "$work/headless.png" 40
 
 read -r _ _ _ direct <"$work/presents" || fail "no frame was presented"
 [ "${direct:-0}" -gt 0 ] || fail "no frame went straight to the display (read back instead)"

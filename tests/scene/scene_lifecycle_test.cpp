@@ -7,21 +7,14 @@
 
 #include "scene/scene_state.h"
 #include "scene_window_fixture.h"
+#include "tests/support/resident_memory.h"
 
 namespace {
 
 using scene_test::SceneHost;
 using scene_test::ScenePackage;
 
-long ResidentKilobytes() {
-  FILE* status = fopen("/proc/self/status", "r");
-  char line[256];
-  long kilobytes = -1;
-  while (status != nullptr && fgets(line, sizeof line, status) != nullptr)
-    if (sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
-  if (status != nullptr) fclose(status);
-  return kilobytes;
-}
+using test_support::ResidentKilobytes;
 
 // What one scene window held, to be checked once it is gone.
 struct Held {

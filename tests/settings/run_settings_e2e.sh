@@ -75,19 +75,7 @@ face=$(convert "$work/headless.png" -crop 1x1+100+400 -format '%[hex:p{0,0}]' in
 
 start_settings second
 xdotool windowfocus --sync "$window" 2>/dev/null
-differ=unknown
-for _ in $(seq 20); do
-  xwd -root -silent >"$work/screen.xwd" 2>/dev/null || { sleep 0.25; continue; }
-  convert "xwd:$work/screen.xwd" -alpha off "png24:$work/screen.png" || fail "convert failed"
-  differ=$(compare -metric AE "$work/screen.png" "$work/headless.png" null: 2>&1)
-  [ "$differ" = "0" ] && break
-  sleep 0.25
-done
-[ "$differ" = "0" ] || {
-  cp "$work/screen.png" "${TMPDIR:-/tmp}/settings-screen.png" 2>/dev/null
-  cp "$work/headless.png" "${TMPDIR:-/tmp}/settings-headless.png" 2>/dev/null
-  fail "$differ pixels differ between the screen and the snapshot (both kept in ${TMPDIR:-/tmp})"
-}
+screen_matches "$work/headless.png" 20
 xdotool key Escape
 expect_end 2
 grep -q '^"Sound"=dword:00000000' "$work/user.reg" || fail "Escape changed the settings file"

@@ -20,13 +20,6 @@ pids+=($!)
 wait_for "$work/sample.log" '^WM_SETFOCUS'
 grep -q '^WM_SIZE 320 240$' "$work/sample.log" || fail "the window does not cover the display"
 sleep 1
-xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
-convert "xwd:$work/screen.xwd" -alpha off "png24:$work/screen.png" || fail "convert failed"
-
-differ=$(compare -metric AE "$work/screen.png" "$work/headless.png" null: 2>&1)
-[ "$differ" = "0" ] || {
-  cp "$work/screen.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "$differ pixels differ between the screenshot and the snapshot (both kept in ${TMPDIR:-/tmp})"
-}
+screen_matches "$work/headless.png"
 echo "e2e: the screenshot and the headless snapshot match on display $DISPLAY"
 exit 0

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_driver.h"
+#include "user/dialogs/dialog_driver.h"
 #include "host/saver_host.h"
 #include "kernel/scratch_folder.h"
 #include "settings/settings_dialogs.h"

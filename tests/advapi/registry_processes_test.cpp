@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "registry/registry_fixture.h"
+#include "advapi/registry_fixture.h"
 
 namespace {
 

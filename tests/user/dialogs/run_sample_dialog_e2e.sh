@@ -5,7 +5,7 @@
 set -u
 sample="$1"
 
-source "$(dirname "$0")/../xvfb_session.sh"
+source "$(dirname "$0")/../../xvfb_session.sh"
 require_programs xwd convert compare xdotool
 
 GLIMMER_BACKEND=headless GLIMMER_CLOCK=virtual GLIMMER_SCREEN=400x300 GLIMMER_SNAPSHOT="500:$work/headless.png" \

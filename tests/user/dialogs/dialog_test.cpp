@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_driver.h"
+#include "user/dialogs/dialog_driver.h"
 
 namespace {
 

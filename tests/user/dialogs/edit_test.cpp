@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogs/dialog_driver.h"
+#include "user/dialogs/dialog_driver.h"
 
 namespace {
 

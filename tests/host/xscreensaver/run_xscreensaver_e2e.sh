@@ -18,7 +18,7 @@ set -uo pipefail
 saver=$(realpath "$1")
 glimmerkit=$(realpath "$2")
 package=$(realpath "$3")
-source "$(dirname "$0")/../xvfb_session.sh"
+source "$(dirname "$0")/../../xvfb_session.sh"
 require_programs xlogo xwininfo xwd convert xscreensaver xscreensaver-command
 
 chmod 755 "$work"

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "registry/registry_fixture.h"
+#include "advapi/registry_fixture.h"
 
 namespace {
 

@@ -86,8 +86,7 @@ bool DibSource::Open(const BITMAPINFO* info, const void* bits) {
 }
 
 uint32_t DibSource::Pixel(int x, int y) const {
-  int memoryRow = topDown_ ? y : height_ - 1 - y;
-  const uint8_t* row = bits_ + static_cast<size_t>(memoryRow) * rowBytes_;
+  const uint8_t* row = Row(y);
   switch (bitCount_) {
     case 1: case 4: case 8: {
       int perByte = 8 / bitCount_;

@@ -20,6 +20,12 @@ class DibSource {
   int width() const { return width_; }
   int height() const { return height_; }
   bool topDown() const { return topDown_; }
+  int bitCount() const { return bitCount_; }
+
+  // The bytes of row y counted from the top of the image.
+  const uint8_t* Row(int y) const {
+    return bits_ + static_cast<size_t>(topDown_ ? y : height_ - 1 - y) * rowBytes_;
+  }
 
   // The pixel at column x of row y counted from the top of the image, as a
   // BGRA pixel with alpha 0. The caller keeps x and y inside the image.

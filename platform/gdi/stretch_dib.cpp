@@ -8,6 +8,8 @@
 // The source rectangle is in the image's own row order, as on the platform:
 // for a bottom-up image ySrc counts rows from the bottom.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -53,6 +55,52 @@ uint32_t Combine(const DibSource& src, const Span& xs, const Span& ys, int x0, i
   return ((sum[2] / count) << 16) | ((sum[1] / count) << 8) | (sum[0] / count);
 }
 
+// HALFTONE copies of 24-bit pictures (every photograph on its way into a
+// texture) take the same means as Combine, row by row: each source row
+// needed by a destination row is added into per-column sums once, and each
+// destination pixel then adds the sums of its columns. Reading every source
+// pixel through Pixel() once per destination pixel it falls in was most of
+// a picture's loading time.
+class ColumnSums {
+ public:
+  ColumnSums(const DibSource& src, int x0, int y0) : src_(src), x0_(x0), y0_(y0) {}
+
+  // Sums columns [first, last) over the source rows ys.
+  void Gather(const Span& ys, int first, int last) {
+    first_ = first;
+    sums_.assign(static_cast<size_t>(last - first) * 3, 0);
+    for (int y = ys.first; y < ys.last; ++y) {
+      const uint8_t* p = src_.Row(y0_ + y) + static_cast<size_t>(x0_ + first) * 3;
+      uint32_t* sum = sums_.data();
+      for (int x = first; x < last; ++x, p += 3, sum += 3) {
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+      }
+    }
+    rows_ = ys.last - ys.first;
+  }
+
+  // The mean of the gathered rows over the columns xs, as Combine gives it.
+  uint32_t Mean(const Span& xs) const {
+    uint64_t sum[3] = {0, 0, 0};
+    const uint32_t* column = sums_.data() + static_cast<size_t>(xs.first - first_) * 3;
+    for (int x = xs.first; x < xs.last; ++x, column += 3) {
+      sum[0] += column[0];
+      sum[1] += column[1];
+      sum[2] += column[2];
+    }
+    uint64_t count = uint64_t(xs.last - xs.first) * uint64_t(rows_);
+    return uint32_t(((sum[2] / count) << 16) | ((sum[1] / count) << 8) | (sum[0] / count));
+  }
+
+ private:
+  const DibSource& src_;
+  int x0_, y0_;
+  int first_ = 0, rows_ = 0;
+  std::vector<uint32_t> sums_;
+};
+
 uint32_t ApplyRop(DWORD rop, uint32_t src, uint32_t dst) {
   switch (rop) {
     case SRCCOPY: return src;
@@ -93,22 +141,32 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
   int srcTop = src.topDown() ? ySrc : src.height() - ySrc - srcHeight;
 
   int mode = dc->stretchMode;
+  bool byColumnSums = mode == HALFTONE && rop == SRCCOPY && src.bitCount() == 24;
   RECT area{xDest, yDest, xDest + destWidth, yDest + destHeight};
   DrawInto(*dc, area, [&](const Target& t, const RECT& r) {
-    // Source columns of the visible destination columns only.
+    // Source columns of the visible destination columns only; of those
+    // inside the image, the first and last source column.
     std::vector<Span> columns(r.right - r.left);
-    for (int tx = r.left; tx < r.right; ++tx)
-      columns[tx - r.left] = SpanOf(tx - t.dx - xDest, destWidth, srcWidth, mirrorX);
+    int first = INT32_MAX, last = INT32_MIN;
+    for (int tx = r.left; tx < r.right; ++tx) {
+      Span xs = SpanOf(tx - t.dx - xDest, destWidth, srcWidth, mirrorX);
+      columns[tx - r.left] = xs;
+      if (xSrc + xs.first < 0 || xSrc + xs.last > src.width()) continue;
+      first = std::min(first, xs.first);
+      last = std::max(last, xs.last);
+    }
+    ColumnSums sums(src, xSrc, srcTop);
     for (int ty = r.top; ty < r.bottom; ++ty) {
       Span ys = SpanOf(ty - t.dy - yDest, destHeight, srcHeight, mirrorY);
       // Parts of the source rectangle outside the image leave the
       // destination as it was.
       if (srcTop + ys.first < 0 || srcTop + ys.last > src.height()) continue;
+      if (byColumnSums && first < last) sums.Gather(ys, first, last);
       for (int tx = r.left; tx < r.right; ++tx) {
         Span xs = columns[tx - r.left];
         if (xSrc + xs.first < 0 || xSrc + xs.last > src.width()) continue;
         uint32_t& out = t.At(tx, ty);
-        out = ApplyRop(rop, Combine(src, xs, ys, xSrc, srcTop, mode), out);
+        out = byColumnSums ? sums.Mean(xs) : ApplyRop(rop, Combine(src, xs, ys, xSrc, srcTop, mode), out);
       }
     }
   });

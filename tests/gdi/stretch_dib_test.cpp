@@ -196,6 +196,52 @@ TEST(StretchDIBits, ShrinkingModesKeepDarkLightOrDroppedPixels) {
   }
 }
 
+// HALFTONE from 24-bit pictures (the texture path) takes its means row by
+// row; the result is the same as from the same colours in 32 bits, pixel for
+// pixel, whether the picture shrinks, grows, mirrors, or reaches past the
+// image or the bitmap.
+TEST(StretchDIBits, HalftoneMeansOf24BitPicturesMatchThoseOf32Bits) {
+  struct Case {
+    const char* what;
+    int xDest, yDest, destW, destH, xSrc, ySrc, srcW, srcH;
+  } cases[] = {
+      {"shrunk a little", 0, 0, 20, 15, 0, 0, 37, 23},
+      {"shrunk a lot", 0, 0, 3, 2, 0, 0, 37, 23},
+      {"grown", 0, 0, 20, 15, 0, 0, 5, 4},
+      {"narrowed and heightened", 0, 0, 7, 15, 0, 0, 37, 3},
+      {"mirrored by the destination", 19, 14, -20, -15, 0, 0, 37, 23},
+      {"mirrored by the source", 0, 0, 20, 15, 36, 22, -37, -23},
+      {"part of the source outside the image", 0, 0, 20, 15, 30, 5, 20, 23},
+      {"part of the destination outside the bitmap", -5, -3, 20, 15, 0, 0, 37, 23},
+      {"a part onto a part", 2, 1, 9, 7, 3, 2, 20, 10},
+  };
+  for (bool topDown : {false, true}) {
+    const Form form24{"24 bits", 24, BI_RGB, topDown, {}};
+    const Form form32{"32 bits", 32, BI_RGB, topDown, {}};
+    std::vector<uint32_t> colours;
+    size_t offset24 = 0, offset32 = 0;
+    std::vector<uint8_t> dib24 = MakeDib(form24, 37, 23, &colours, &offset24);
+    std::vector<uint8_t> dib32 = MakeDib(form32, 37, 23, &colours, &offset32);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (topDown ? ", top-down" : ", bottom-up"));
+      Section from24(20, 15), from32(20, 15);
+      for (Section* dest : {&from24, &from32}) SetStretchBltMode(dest->dc, HALFTONE);
+      StretchDIBits(from24.dc, c.xDest, c.yDest, c.destW, c.destH, c.xSrc, c.ySrc, c.srcW, c.srcH,
+                    dib24.data() + offset24, reinterpret_cast<BITMAPINFO*>(dib24.data()), DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(from32.dc, c.xDest, c.yDest, c.destW, c.destH, c.xSrc, c.ySrc, c.srcW, c.srcH,
+                    dib32.data() + offset32, reinterpret_cast<BITMAPINFO*>(dib32.data()), DIB_RGB_COLORS, SRCCOPY);
+      int drawn = 0;
+      for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 20; ++x) {
+          ASSERT_EQ(from24.At(x, y), from32.At(x, y)) << "at " << x << "," << y;
+          drawn += from24.At(x, y) != 0x00ABCDEFu;
+        }
+      }
+      EXPECT_GT(drawn, 0) << "the picture reached the bitmap";
+    }
+  }
+}
+
 // Masks no encoder writes still draw, and end: an empty field reads 0, a
 // field of one bit is 0 or 255, one of 32 bits keeps its top 8.
 TEST(StretchDIBits, OddBitFieldMasksDrawAChannelEach) {

@@ -51,7 +51,7 @@ int TextureEdgeLimit(HWND window) {
   int budgetEdge = 1;
   while (size_t(budgetEdge) * 2 * size_t(budgetEdge) * 2 * 4 <= kTextureBudgetBytes) budgetEdge *= 2;
   if (side <= 0) return budgetEdge;
-  return std::min(budgetEdge, TextureEdge(int(std::min(2 * int64_t(side), int64_t(0x7FFFFFFF)))));
+  return std::min(budgetEdge, TextureEdge(side));
 }
 
 int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapSlot, BYTE** pixelsSlot) {

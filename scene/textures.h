@@ -18,10 +18,14 @@ int TextureEdge(int size);
 // eleven seconds to load before.
 constexpr size_t kTextureBudgetBytes = size_t(64) << 20;
 
-// The largest texture edge worth making for the scene window `window`: a
-// face never shows more pixels across than the window's larger side (the
-// screen's when the window has no size), so the edge stops at the largest
-// power of two not above twice that side, and at the texel budget.
+// The largest texture edge worth making for the scene window `window`: the
+// largest power of two not above the window's larger side (the screen's when
+// the window has no size), and never beyond the texel budget. The solid's
+// faces are mostly a few hundred pixels across and at their very nearest
+// (an orbit bringing a face to 3 units from the eye) 1.28 times the window's
+// height: 1024 texels at 1920 x 1080, 2048 at 2560 x 1440. Twice the side
+// cost four times the memory and loading time of every picture for detail
+// that only the nearest moments of an orbit could show.
 int TextureEdgeLimit(HWND window);
 
 // Turns the slot's picture into its texture: a square DIB section of

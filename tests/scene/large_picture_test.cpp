@@ -87,14 +87,14 @@ TEST(LargePictures, LoadWithinTheBudgetAndShowOnTheirFace) {
   }
 }
 
-// The edge limit: twice the longer side of the window, as a power of two,
+// The edge limit: the longer side of the window, down to a power of two,
 // and never beyond the budget.
 TEST(LargePictures, EdgeLimitFollowsTheWindowAndTheBudget) {
   SceneHost host(640, 480);
   host.WritePackage(scene_test::ScenePackage(1, {0x808080}));
   ASSERT_TRUE(host.CreateScene());
-  EXPECT_EQ(TextureEdgeLimit(host.scene()), 1024);
-  RECT wide{0, 0, 2560, 1440}, small{0, 0, 150, 100};
+  EXPECT_EQ(TextureEdgeLimit(host.scene()), 512);
+  RECT wide{0, 0, 9000, 100}, small{0, 0, 150, 100};
   HWND windows[2] = {
       CreateWindowExA(0, "SceneTestSaver", "", WS_POPUP, wide.left, wide.top, wide.right, wide.bottom, nullptr, nullptr,
                       GetModuleHandleA(nullptr), nullptr),
@@ -102,8 +102,8 @@ TEST(LargePictures, EdgeLimitFollowsTheWindowAndTheBudget) {
                       nullptr, GetModuleHandleA(nullptr), nullptr)};
   ASSERT_NE(windows[0], nullptr);
   ASSERT_NE(windows[1], nullptr);
-  EXPECT_EQ(TextureEdgeLimit(windows[0]), 4096) << "5120 is above the budget's 4096";
-  EXPECT_EQ(TextureEdgeLimit(windows[1]), 256);
+  EXPECT_EQ(TextureEdgeLimit(windows[0]), 4096) << "8192 is above the budget's 4096";
+  EXPECT_EQ(TextureEdgeLimit(windows[1]), 128);
   for (HWND window : windows) DestroyWindow(window);
 }
 

@@ -82,7 +82,7 @@ class ColumnSums {
   }
 
   // The mean of the gathered rows over the columns xs, as Combine gives it.
-  uint32_t Mean(const Span& xs) const {
+  uint32_t Mean(const Span& xs) {
     uint64_t sum[3] = {0, 0, 0};
     const uint32_t* column = sums_.data() + static_cast<size_t>(xs.first - first_) * 3;
     for (int x = xs.first; x < xs.last; ++x, column += 3) {
@@ -91,12 +91,27 @@ class ColumnSums {
       sum[2] += column[2];
     }
     uint64_t count = uint64_t(xs.last - xs.first) * uint64_t(rows_);
-    return uint32_t(((sum[2] / count) << 16) | ((sum[1] / count) << 8) | (sum[0] / count));
+    if (count == 1) return uint32_t((sum[2] << 16) | (sum[1] << 8) | sum[0]);
+    if (count >= (uint64_t{1} << 24))
+      return uint32_t(((sum[2] / count) << 16) | ((sum[1] / count) << 8) | (sum[0] / count));
+    // Sums below 2^32 divide exactly by a multiplication with the count's
+    // 64-bit reciprocal: a row has at most two counts, and three divisions
+    // a pixel were the slowest part of the shrinking.
+    if (count != reciprocalOf_) {
+      reciprocalOf_ = count;
+      reciprocal_ = UINT64_MAX / count + 1;
+    }
+    return (Quotient(sum[2]) << 16) | (Quotient(sum[1]) << 8) | Quotient(sum[0]);
   }
 
  private:
+  uint32_t Quotient(uint64_t sum) const {
+    return uint32_t((static_cast<unsigned __int128>(reciprocal_) * sum) >> 64);
+  }
+
   const DibSource& src_;
   int x0_, y0_;
+  uint64_t reciprocalOf_ = 0, reciprocal_ = 0;
   int first_ = 0, rows_ = 0;
   std::vector<uint32_t> sums_;
 };

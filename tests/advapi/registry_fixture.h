@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 inline const char kSaverKey[] = "Software\\Vantrel\\Made with Glimmerkit\\Beach";

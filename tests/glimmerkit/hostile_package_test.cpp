@@ -165,21 +165,13 @@ std::vector<HostileCase> Cases() {
 
   // Texts without an end: lengths that run past the file, a banner with no
   // NUL, and texts that would send escape sequences to a terminal.
-  {
+  const std::pair<std::string, size_t> lengths[] = {{"name", kNameLengthOffset}, {"description", descriptionAt}};
+  for (const auto& [text, lengthAt] : lengths) {
     HostileCase c;
-    c.name = "name length past the end";
+    c.name = text + " length past the end";
     c.package = whole;
-    c.package[kNameLengthOffset] = c.package[kNameLengthOffset + 1] = 0xFF;
-    c.info = {1, "inside the name"};
-    c.extract = c.snapshot = notAPackage;
-    cases.push_back(c);
-  }
-  {
-    HostileCase c;
-    c.name = "description length past the end";
-    c.package = whole;
-    c.package[descriptionAt] = c.package[descriptionAt + 1] = 0xFF;
-    c.info = {1, "inside the description"};
+    c.package[lengthAt] = c.package[lengthAt + 1] = 0xFF;
+    c.info = {1, "inside the " + text};
     c.extract = c.snapshot = notAPackage;
     cases.push_back(c);
   }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "kernel/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_test {
 namespace {

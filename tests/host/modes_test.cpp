@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
-#include "kernel/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_test {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/saver_host.h"
-#include "kernel/scratch_folder.h"
 #include "platform/testing.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_test {
 

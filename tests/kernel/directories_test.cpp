@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/scratch_folder.h"
 #include "platform/paths.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/scratch_folder.h"
 #include "platform/kernel/wildcard.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

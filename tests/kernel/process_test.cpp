@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/scratch_folder.h"
 #include "platform/process.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

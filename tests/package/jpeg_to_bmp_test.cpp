@@ -255,25 +255,10 @@ TEST(JpegToBmp, StreamCutShortIsCompletedByTheDecoder) {
   EXPECT_EQ(ReadHostFile(folder.Host("out.bmp")).size(), 54u + 192 * 64);
 }
 
-// Rewrites the frame header's height and width of a baseline stream.
-void ClaimSize(std::vector<uint8_t>& jpeg, uint16_t width, uint16_t height) {
-  for (size_t i = 0; i + 8 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = height >> 8;
-      jpeg[i + 6] = height & 0xFF;
-      jpeg[i + 7] = width >> 8;
-      jpeg[i + 8] = width & 0xFF;
-      return;
-    }
-  FAIL() << "no frame header";
-}
-
 TEST(JpegToBmp, PicturesAboveTheSizeLimitAreRefusedAtOnce) {
   TestFolder folder;
-  std::vector<uint8_t> jpeg = EncodeJpeg(SolidPicture(16, 16, {1, 2, 3}));
-  ClaimSize(jpeg, 65000, 65000);  // 4.2 gigapixels: 12 GB if it were held
-  std::vector<uint8_t> justOver = EncodeJpeg(SolidPicture(16, 16, {1, 2, 3}));
-  ClaimSize(justOver, 8193, 8192);  // one column more than the limit allows
+  std::vector<uint8_t> jpeg = SizeClaim(65000, 65000);    // 4.2 gigapixels: 12 GB if it were held
+  std::vector<uint8_t> justOver = SizeClaim(8193, 8192);  // one column more than the limit allows
   std::vector<DWORD> offsets;
   std::string package = PackagePictures(folder, {jpeg, justOver}, &offsets);
   auto start = std::chrono::steady_clock::now();
@@ -288,8 +273,7 @@ TEST(JpegToBmp, FiftyMegapixelPicturesAreTaken) {
   TestFolder folder;
   // A 16 x 16 stream that claims 8688 x 5792 (50.3 megapixels): the decoder
   // completes the missing data, so the whole size goes through.
-  std::vector<uint8_t> jpeg = EncodeJpeg(SolidPicture(16, 16, {1, 2, 3}));
-  ClaimSize(jpeg, 8688, 5792);
+  std::vector<uint8_t> jpeg = SizeClaim(8688, 5792);
   std::vector<DWORD> offsets;
   std::string package = PackagePictures(folder, {jpeg}, &offsets);
   EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0]), 1);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/scratch_folder.h"
 #include "platform/clock.h"
 #include "platform/testing.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

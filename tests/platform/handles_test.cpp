@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gdi/test_windows.h"
-#include "kernel/scratch_folder.h"
 #include "platform/modules.h"
 #include "song_writer.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

@@ -1,20 +1,11 @@
 #include "scene_window_fixture.h"
 
-#include <errno.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/clock.h"
 #include "platform/testing.h"
 #include "scene/scene_window.h"
 #include "song_writer.h"
-#include "tools/glimmerkit/jpeg_encoder.h"
-#include "tools/glimmerkit/saver_folder.h"
 
 namespace scene_test {
 
@@ -42,21 +33,6 @@ void RegisterClasses() {
 
 }  // namespace
 
-std::vector<uint8_t> ColourPicture(uint32_t rgb, unsigned width, unsigned height) {
-  JpegPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.components = 3;
-  picture.quality = 100;
-  picture.samples.resize(size_t(width) * height * 3);
-  for (size_t i = 0; i < size_t(width) * height; ++i) {
-    picture.samples[i * 3] = (rgb >> 16) & 0xFF;
-    picture.samples[i * 3 + 1] = (rgb >> 8) & 0xFF;
-    picture.samples[i * 3 + 2] = rgb & 0xFF;
-  }
-  return EncodeJpeg(picture);
-}
-
 PackageContents ScenePackage(int imageCount, const std::vector<uint32_t>& colours) {
   PackageContents contents;
   contents.name = "Scene Test";
@@ -76,22 +52,7 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
-SceneHost::SceneHost(int width, int height) : width_(width), height_(height) {
-  char screen[32];
-  snprintf(screen, sizeof screen, "%dx%d", width, height);
-  setenv("GLIMMER_SCREEN", screen, 1);
-  setenv("GLIMMER_BACKEND", "headless", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  char pattern[] = "/tmp/glimmer-scene-test-XXXXXX";
-  root_ = mkdtemp(pattern);
-  setenv("GLIMMER_WINDOWS_DIR", root_.c_str(), 1);
-  setenv("GLIMMER_REGISTRY", (root_ + "/user.reg").c_str(), 1);
-  // A temporary folder of this process's own: the pictures go through one
-  // fixed temporary file name, which test processes running side by side
-  // would otherwise share.
-  setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-  platform::ClockUseVirtual(1000);
-  packageFile_ = PrepareThisSaverPackagePath(root_).string();
+SceneHost::SceneHost(int width, int height) : width_(width), height_(height), root_(width, height, 1000) {
   RegisterClasses();
 }
 
@@ -99,22 +60,14 @@ SceneHost::~SceneHost() {
   DestroyScene();
   if (saver_ != nullptr) DestroyWindow(saver_);
   if (host_ != nullptr) DestroyWindow(host_);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-void SceneHost::WritePackage(const PackageContents& contents) {
-  std::vector<uint8_t> bytes = ::WritePackage(contents);
-  std::ofstream out(packageFile_, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void SceneHost::WriteSong(const std::string& name, double seconds) {
-  std::string folder = std::filesystem::path(packageFile_).parent_path().string();
+  std::string folder = std::filesystem::path(root_.packageFile()).parent_path().string();
   demo_songs::WriteWav(folder + "/" + name, demo_songs::Chimes(seconds, 22050, 0.25), 22050);
 }
 
-void SceneHost::RemovePackage() { std::filesystem::remove(packageFile_); }
+void SceneHost::RemovePackage() { std::filesystem::remove(root_.packageFile()); }
 
 bool SceneHost::CreateScene() { return CreateSceneUnder(nullptr, WS_POPUP); }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/saver_root.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "win32.h"
 
 namespace scene_test {
 
-// A solid-colour JPEG picture, so a face is known by its colour.
-std::vector<uint8_t> ColourPicture(uint32_t rgb, unsigned width = 16, unsigned height = 16);
+using test_support::ColourPicture;
 
 // Package contents with the given settings and one picture per colour (0 =
 // an empty directory entry).
@@ -30,7 +30,7 @@ class SceneHost {
   ~SceneHost();
 
   // Writes the package where the locator looks first.
-  void WritePackage(const PackageContents& contents);
+  void WritePackage(const PackageContents& contents) { root_.WritePackage(contents); }
   void RemovePackage();
   // A song file of `seconds` beside the package.
   void WriteSong(const std::string& name, double seconds);
@@ -60,13 +60,12 @@ class SceneHost {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  std::string root() const { return root_; }
+  std::string root() const { return root_.root(); }
 
  private:
   int width_;
   int height_;
-  std::string root_;
-  std::string packageFile_;
+  test_support::SaverRoot root_;
   HWND host_ = nullptr;
   HWND saver_ = nullptr;
   HWND scene_ = nullptr;

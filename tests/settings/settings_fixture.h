@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "user/dialogs/dialog_driver.h"
 #include "host/saver_host.h"
-#include "kernel/scratch_folder.h"
 #include "settings/settings_dialogs.h"
+#include "tests/support/scratch_folder.h"
+#include "user/dialogs/dialog_driver.h"
 
 namespace settingstest {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "kernel/scratch_folder.h"
 #include "songs/sound_setting.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

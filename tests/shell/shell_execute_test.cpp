@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "kernel/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {

@@ -1,32 +1,10 @@
 #include "saver_run.h"
 
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "host/saver_host.h"
-#include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/testing.h"
-#include "tools/glimmerkit/jpeg_encoder.h"
-#include "tools/glimmerkit/saver_folder.h"
 
 namespace saver_test {
-
-std::vector<uint8_t> ColourPicture(uint32_t rgb, int side) {
-  JpegPicture picture;
-  picture.width = picture.height = unsigned(side);
-  picture.components = 3;
-  picture.quality = 100;
-  for (int i = 0; i < side * side; ++i) {
-    picture.samples.push_back(uint8_t(rgb >> 16));
-    picture.samples.push_back(uint8_t(rgb >> 8));
-    picture.samples.push_back(uint8_t(rgb));
-  }
-  return EncodeJpeg(picture);
-}
 
 PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
   PackageContents contents;
@@ -39,32 +17,8 @@ PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
   return contents;
 }
 
-SaverRun::SaverRun(int width, int height) : width_(width), height_(height) {
-  char screen[32];
-  snprintf(screen, sizeof screen, "%dx%d", width, height);
-  setenv("GLIMMER_SCREEN", screen, 1);
-  setenv("GLIMMER_BACKEND", "headless", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  char pattern[] = "/tmp/glimmer-saver-screen-XXXXXX";
-  root_ = mkdtemp(pattern);
-  setenv("GLIMMER_WINDOWS_DIR", root_.c_str(), 1);
-  setenv("GLIMMER_REGISTRY", (root_ + "/user.reg").c_str(), 1);
-  // The pictures pass through a temporary file: one folder per process.
-  setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-  platform::ClockUseVirtual(kStart);
-  packageFile_ = PrepareThisSaverPackagePath(root_).string();
+SaverRun::SaverRun(int width, int height) : width_(width), height_(height), root_(width, height, kStart) {
   saverInstance = GetModuleHandleA(nullptr);
-}
-
-SaverRun::~SaverRun() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-void SaverRun::WritePackage(const PackageContents& contents) {
-  std::vector<uint8_t> bytes = ::WritePackage(contents);
-  std::ofstream(packageFile_, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void SaverRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/saver_root.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "win32.h"
 
@@ -19,7 +20,9 @@ namespace saver_test {
 constexpr uint64_t kStart = 1000;
 
 // A JPEG picture `side` pixels square in one flat colour.
-std::vector<uint8_t> ColourPicture(uint32_t rgb, int side = 16);
+inline std::vector<uint8_t> ColourPicture(uint32_t rgb, int side = 16) {
+  return test_support::ColourPicture(rgb, unsigned(side), unsigned(side));
+}
 
 // A solid-colour panel (one picture, seen face on) and `banner`.
 PackageContents PanelPackage(const std::string& banner, uint32_t rgb = 0xC00000);
@@ -28,9 +31,8 @@ class SaverRun {
  public:
   // The headless screen's size; the virtual clock starts at kStart.
   SaverRun(int width, int height);
-  ~SaverRun();
 
-  void WritePackage(const PackageContents& contents);
+  void WritePackage(const PackageContents& contents) { root_.WritePackage(contents); }
 
   // Runs `action` inside the saver's loop `ms` after the saver window was
   // created. Timers due at the same moment come after it.
@@ -47,8 +49,7 @@ class SaverRun {
  private:
   int width_;
   int height_;
-  std::string root_;
-  std::string packageFile_;
+  test_support::SaverRoot root_;
 };
 
 // One pixel of the composed screen, 0x00RRGGBB.

@@ -51,7 +51,7 @@ void TellAllTopLevel(bool active, HWND first) {
   }
   for (HWND handle : order) {
     Window* window = FindWindowRecord(handle);
-    if (IsTopLevel(window) && window->created) SendTo(window, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    if (IsTopLevel(window) && window->created) SendAndFind(handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
   }
 }
 
@@ -60,11 +60,8 @@ HWND Activate(HWND next) {
   HWND previous = state.active;
   if (previous == next && (next == nullptr || state.appActive)) return previous;
   state.active = next;
-  if (Window* old = FindWindowRecord(previous)) {
-    SendTo(old, WM_NCACTIVATE, FALSE, 0);
-    if (Window* still = FindWindowRecord(previous)) {
-      SendTo(still, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(next));
-    }
+  if (FindWindowRecord(previous) != nullptr && SendAndFind(previous, WM_NCACTIVATE, FALSE, 0) != nullptr) {
+    SendAndFind(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(next));
   }
   if (next == nullptr) {
     bool wasActive = state.appActive;
@@ -73,7 +70,7 @@ HWND Activate(HWND next) {
     if (state.focus != nullptr) {
       HWND lost = state.focus;
       state.focus = nullptr;
-      SendTo(FindWindowRecord(lost), WM_KILLFOCUS, 0, 0);
+      SendAndFind(lost, WM_KILLFOCUS, 0, 0);
     }
     return previous;
   }
@@ -82,11 +79,8 @@ HWND Activate(HWND next) {
     TellAllTopLevel(true, next);
   }
   if (state.active != next) return previous;  // a procedure moved activation on
-  if (Window* now = FindWindowRecord(next)) {
-    SendTo(now, WM_NCACTIVATE, TRUE, 0);
-    if (Window* still = FindWindowRecord(next)) {
-      SendTo(still, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
-    }
+  if (SendAndFind(next, WM_NCACTIVATE, TRUE, 0) != nullptr) {
+    SendAndFind(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
   }
   return previous;
 }
@@ -115,7 +109,7 @@ void ForgetFocusOf(Window* window) {
   if (state.focus != nullptr && IsAncestor(handle, state.focus)) {
     HWND lost = state.focus;
     state.focus = nullptr;
-    SendTo(FindWindowRecord(lost), WM_KILLFOCUS, 0, 0);
+    SendAndFind(lost, WM_KILLFOCUS, 0, 0);
   }
   if (state.capture != nullptr && IsAncestor(handle, state.capture)) state.capture = nullptr;
 }
@@ -156,7 +150,7 @@ HWND WINAPI SetFocus(HWND handle) {
   HWND previous = state.focus;
   if (handle == nullptr) {
     state.focus = nullptr;
-    if (previous != nullptr) SendTo(FindWindowRecord(previous), WM_KILLFOCUS, 0, 0);
+    if (previous != nullptr) SendAndFind(previous, WM_KILLFOCUS, 0, 0);
     return previous;
   }
   Window* window = FindWindowRecord(handle);
@@ -174,10 +168,10 @@ HWND WINAPI SetFocus(HWND handle) {
   if (previous == handle) return previous;
   state.focus = handle;
   if (previous != nullptr) {
-    SendTo(FindWindowRecord(previous), WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    SendAndFind(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
   }
   if (state.focus == handle) {
-    SendTo(FindWindowRecord(handle), WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    SendAndFind(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
   }
   return previous;
 }

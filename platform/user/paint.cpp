@@ -108,9 +108,11 @@ BOOL WINAPI ValidateRect(HWND handle, const RECT* rect) {
 }
 
 HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
-  Window* window = FindWindowRecord(handle);
-  if (window == nullptr || window->foreign || paint == nullptr) return nullptr;
+  if (paint == nullptr) return nullptr;
+  // Emptied first: EndPaint is called with it whether or not this succeeds.
   *paint = PAINTSTRUCT{};
+  Window* window = FindWindowRecord(handle);
+  if (window == nullptr || window->foreign) return nullptr;
   HDC dc = CreateWindowDC(handle);
   paint->hdc = dc;
   paint->rcPaint = window->invalid ? window->invalidRect : RECT{};

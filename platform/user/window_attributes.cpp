@@ -60,11 +60,9 @@ void PlaceWindow(Window* window, const RECT& rect, bool repaint) {
     if (sized) EnsureStore(window);
     SyncRootWithBackend(window);
   }
-  if (sized) SendTo(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-  window = FindWindowRecord(handle);
+  if (sized) window = SendAndFind(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
   if (window == nullptr) return;
-  if (moved) SendTo(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
-  window = FindWindowRecord(handle);
+  if (moved) window = SendAndFind(handle, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   if (window != nullptr && repaint && (sized || moved)) InvalidateWhole(window, true);
 }
 
@@ -105,11 +103,11 @@ BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
   BOOL wasDisabled = (window->style & WS_DISABLED) != 0;
   if (enable && wasDisabled) {
     window->style &= ~WS_DISABLED;
-    SendTo(window, WM_ENABLE, TRUE, 0);
+    SendAndFind(handle, WM_ENABLE, TRUE, 0);
   } else if (!enable && !wasDisabled) {
     window->style |= WS_DISABLED;
     if (GetFocus() != nullptr && IsAncestor(handle, GetFocus())) SetFocus(nullptr);
-    if (Window* still = FindWindowRecord(handle)) SendTo(still, WM_ENABLE, FALSE, 0);
+    SendAndFind(handle, WM_ENABLE, FALSE, 0);
   }
   return wasDisabled;
 }

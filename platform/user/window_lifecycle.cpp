@@ -115,25 +115,27 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   create.lpszClass = className;
   create.dwExStyle = exStyle;
 
-  if (!SendTo(created, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+  // Each message may destroy the window (an answer of FALSE or -1 asks for
+  // that too): a window gone at any step makes creation return null.
+  LRESULT answer = 0;
+  created = SendAndFind(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create), &answer);
+  if (created == nullptr) return nullptr;
+  if (!answer) {
     DestroyTree(handle, false);
     return nullptr;
   }
-  created = FindWindowRecord(handle);
+  created = SendAndFind(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), &answer);
   if (created == nullptr) return nullptr;
-  if (SendTo(created, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+  if (answer == -1) {
     DestroyTree(handle, true);
     return nullptr;
   }
-  created = FindWindowRecord(handle);
-  if (created == nullptr || created->destroying) return nullptr;
+  if (created->destroying) return nullptr;
   created->created = true;
   RECT r = created->rect;
-  SendTo(created, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
-  created = FindWindowRecord(handle);
+  created = SendAndFind(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
   if (created == nullptr) return nullptr;
-  SendTo(created, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
-  created = FindWindowRecord(handle);
+  created = SendAndFind(handle, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   if (created == nullptr) return nullptr;
   if ((style & WS_VISIBLE) != 0) ShowCreatedWindow(created);
   return IsLiveHandle(handle) ? handle : nullptr;

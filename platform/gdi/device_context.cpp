@@ -98,22 +98,12 @@ COLORREF SetBkColor(HDC handle, COLORREF color) {
   return previous;
 }
 
-COLORREF GetBkColor(HDC handle) {
-  auto dc = FindDc(handle);
-  return dc != nullptr ? dc->bkColor : CLR_INVALID;
-}
-
 COLORREF SetTextColor(HDC handle, COLORREF color) {
   auto dc = FindDc(handle);
   if (dc == nullptr) return CLR_INVALID;
   COLORREF previous = dc->textColor;
   dc->textColor = color & 0x00FFFFFF;
   return previous;
-}
-
-COLORREF GetTextColor(HDC handle) {
-  auto dc = FindDc(handle);
-  return dc != nullptr ? dc->textColor : CLR_INVALID;
 }
 
 int SetBkMode(HDC handle, int mode) {
@@ -135,11 +125,6 @@ int SetStretchBltMode(HDC handle, int mode) {
   int previous = dc->stretchMode;
   dc->stretchMode = mode;
   return previous;
-}
-
-int GetStretchBltMode(HDC handle) {
-  auto dc = FindDc(handle);
-  return dc != nullptr ? dc->stretchMode : 0;
 }
 
 // Drawing is finished when each call returns; there is no batch to flush.

@@ -198,17 +198,6 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
   return total;
 }
 
-BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
-  auto dc = FindDc(handle);
-  if (dc == nullptr || text == nullptr || length < 0) return FALSE;
-  FontFace* face = FontFace::ForFont(dc->font);
-  if (face == nullptr) return FALSE;
-  Line line = Characters(text, length, DT_NOPREFIX);
-  RECT everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
-  DrawLine(*dc, face, line, x, y, face->height(), everywhere, DT_NOPREFIX);
-  return TRUE;
-}
-
 BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
   auto dc = FindDc(handle);
   if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;

@@ -70,17 +70,6 @@ long long ReadFully(int fd, void* buffer, size_t count) {
   return static_cast<long long>(done);
 }
 
-long long WriteFully(int fd, const void* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t put = write(fd, static_cast<const char*>(buffer) + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return -1;
-    done += static_cast<size_t>(put);
-  }
-  return static_cast<long long>(done);
-}
-
 long long ReadHandle(HFILE file, void* buffer, long long count) {
   int fd = DescriptorOf(file);
   if (fd < 0) return platform::FailWith(ERROR_INVALID_HANDLE, -1LL);
@@ -89,28 +78,9 @@ long long ReadHandle(HFILE file, void* buffer, long long count) {
   return got < 0 ? platform::FailWithErrno(-1LL) : got;
 }
 
-long long WriteHandle(HFILE file, const void* buffer, long long count) {
-  int fd = DescriptorOf(file);
-  if (fd < 0) return platform::FailWith(ERROR_INVALID_HANDLE, -1LL);
-  if (count < 0 || (buffer == nullptr && count > 0)) return platform::FailWith(ERROR_INVALID_PARAMETER, -1LL);
-  // A count of 0 truncates the file at the current position, as on the
-  // platform.
-  if (count == 0) {
-    off_t here = lseek(fd, 0, SEEK_CUR);
-    if (here < 0 || ftruncate(fd, here) != 0) return platform::FailWithErrno(-1LL);
-    return 0;
-  }
-  long long put = WriteFully(fd, buffer, static_cast<size_t>(count));
-  return put < 0 ? platform::FailWithErrno(-1LL) : put;
-}
-
 }  // namespace
 
 HFILE WINAPI _lopen(LPCSTR path, int mode) { return OpenHandle(path, AccessFlags(mode), nullptr); }
-
-HFILE WINAPI _lcreat(LPCSTR path, int attributes) {
-  return OpenHandle(path, O_RDWR | O_CREAT | O_TRUNC, nullptr);
-}
 
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
   int fd = DescriptorOf(file);
@@ -137,15 +107,6 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count) {
 
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG count) {
   return static_cast<LONG>(ReadHandle(file, buffer, count));
-}
-
-UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count) {
-  long long put = WriteHandle(file, buffer, count);
-  return put < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(put);
-}
-
-LONG WINAPI _hwrite(HFILE file, LPCSTR buffer, LONG count) {
-  return static_cast<LONG>(WriteHandle(file, buffer, count));
 }
 
 HFILE WINAPI _lclose(HFILE file) {

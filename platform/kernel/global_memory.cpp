@@ -65,12 +65,6 @@ LPVOID WINAPI GlobalLock(HGLOBAL block) {
   return block;
 }
 
-BOOL WINAPI GlobalUnlock(HGLOBAL block) {
-  // A fixed block has no lock count: FALSE with no error, as on the platform.
-  SetLastError(ERROR_SUCCESS);
-  return FALSE;
-}
-
 SIZE_T WINAPI GlobalSize(HGLOBAL block) {
   std::lock_guard<std::mutex> hold(blocksLock);
   auto found = Blocks().find(block);

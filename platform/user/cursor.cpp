@@ -1,6 +1,5 @@
-// The cursor. SetCursor with null hides the pointer on the backend;
-// ShowCursor keeps the platform's display count (shown while it is 0 or
-// more). Stock cursors are loaded in icons.cpp.
+// The cursor. SetCursor with null hides the pointer on the backend. Stock
+// cursors are loaded in icons.cpp.
 #include "platform/backend.h"
 #include "platform/testing.h"
 #include "window_system.h"
@@ -10,7 +9,6 @@ namespace {
 
 struct CursorState {
   HCURSOR current = nullptr;
-  int showCount = 0;
   bool shown = true;
 };
 
@@ -23,7 +21,7 @@ CursorState& Cursor() {
 
 void ApplyCursor() {
   CursorState& state = Cursor();
-  bool shown = state.current != nullptr && state.showCount >= 0;
+  bool shown = state.current != nullptr;
   if (shown == state.shown) return;
   state.shown = shown;
   CurrentBackend().SetCursorShown(shown);
@@ -43,9 +41,3 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR WINAPI GetCursor() { return Cursor().current; }
-
-int WINAPI ShowCursor(BOOL show) {
-  Cursor().showCount += show ? 1 : -1;
-  ApplyCursor();
-  return Cursor().showCount;
-}

@@ -210,21 +210,10 @@ SHORT WINAPI GetKeyState(int virtualKey) {
   return static_cast<SHORT>((keys.down[virtualKey] ? 0x8000 : 0) | (keys.toggled[virtualKey] ? 1 : 0));
 }
 
-SHORT WINAPI GetAsyncKeyState(int virtualKey) {
-  if (virtualKey < 0 || virtualKey > 255) return 0;
-  return static_cast<SHORT>(Keys().down[virtualKey] ? 0x8000 : 0);
-}
-
 BOOL WINAPI GetCursorPos(LPPOINT point) {
   if (point == nullptr) return FALSE;
   POINT asked;
   if (CurrentBackend().QueryCursorPos(&asked)) StoreCursor(asked.x, asked.y);
   *point = CurrentCursorPos();
-  return TRUE;
-}
-
-BOOL WINAPI SetCursorPos(int x, int y) {
-  CurrentBackend().WarpCursor(x, y);
-  StoreCursor(x, y);
   return TRUE;
 }

@@ -41,7 +41,6 @@ struct Queue {
   int quitCode = 0;
   std::vector<ClockEvent> events;
   uint64_t nextEventId = 1;
-  DWORD lastMessageTime = 0;
 };
 
 Queue& TheQueue() {
@@ -272,25 +271,14 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT low, UINT high) {
     return -1;
   }
   for (;;) {
-    if (TryRetrieve(msg, filter, low, high, true)) {
-      TheQueue().lastMessageTime = msg->time;
-      return msg->message == WM_QUIT ? FALSE : TRUE;
-    }
+    if (TryRetrieve(msg, filter, low, high, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     WaitForWork(filter, low, high);
   }
 }
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
   if (msg == nullptr) return FALSE;
-  if (!TryRetrieve(msg, filter, low, high, (remove & PM_REMOVE) != 0)) return FALSE;
-  TheQueue().lastMessageTime = msg->time;
-  return TRUE;
-}
-
-BOOL WINAPI WaitMessage() {
-  MSG ignored;
-  if (!TryRetrieve(&ignored, nullptr, 0, 0, false)) WaitForWork(nullptr, 0, 0);
-  return TRUE;
+  return TryRetrieve(msg, filter, low, high, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
@@ -306,8 +294,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (window == nullptr) return 0;
   return SendTo(window, msg->message, msg->wParam, msg->lParam);
 }
-
-DWORD WINAPI GetMessageTime() { return TheQueue().lastMessageTime; }
 
 UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
   if (name == nullptr || name[0] == '\0') return 0;

@@ -3,22 +3,14 @@
 
 #include "win32.h"
 
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+BOOL WINAPI SetRectEmpty(LPRECT rect) {
   if (rect == nullptr) return FALSE;
-  *rect = RECT{left, top, right, bottom};
+  *rect = RECT{};
   return TRUE;
 }
-
-BOOL WINAPI SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
 BOOL WINAPI IsRectEmpty(const RECT* rect) {
   return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top;
-}
-
-BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
-  if (dst == nullptr || src == nullptr) return FALSE;
-  *dst = *src;
-  return TRUE;
 }
 
 BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy) {

@@ -222,15 +222,6 @@ BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point) {
   return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND handle, LPPOINT point) {
-  Window* window = FindWindowRecord(handle);
-  if (window == nullptr || point == nullptr) return FALSE;
-  POINT origin = ScreenOriginOf(window);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
-
 LONG_PTR WINAPI GetWindowLongPtrA(HWND handle, int index) {
   Window* window = LiveWindow(handle);
   if (window == nullptr) return 0;

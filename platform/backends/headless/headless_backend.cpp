@@ -27,7 +27,6 @@ class HeadlessBackend : public Backend {
   void Raise(HWND) override {}
   void SetCursorShown(bool) override {}
   bool QueryCursorPos(POINT*) override { return false; }
-  void WarpCursor(int, int) override {}
   bool NativeWindowRect(uint64_t, RECT*) override { return false; }
   // One process, one memory screen: no other program's windows to find.
   uint64_t FindNativeWindow(const char*, const char*) override { return 0; }

@@ -203,7 +203,6 @@ class SdlBackend : public Backend {
   // X11 asks the server; elsewhere the last reported position stands.
   bool QueryCursorPos(POINT* point) override { return x11_ && sdl::X11PointerPosition(point); }
 
-  void WarpCursor(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
 
   void SetInputGrab(bool on) override {
     grabWanted_ = on;

@@ -324,13 +324,10 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 int GetClipBox(HDC dc, LPRECT rect);
 int GetDeviceCaps(HDC dc, int index);
 COLORREF SetBkColor(HDC dc, COLORREF color);
-COLORREF GetBkColor(HDC dc);
 COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF GetTextColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 int SetStretchBltMode(HDC dc, int mode);
-int GetStretchBltMode(HDC dc);
 BOOL GdiFlush();
 
 // System colours (the classic grey scheme).
@@ -368,5 +365,4 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   LPCSTR faceName);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);

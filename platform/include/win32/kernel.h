@@ -92,15 +92,11 @@ typedef OFSTRUCT* LPOFSTRUCT;
 // are accepted and all files are shared). HFILE_ERROR when the file is
 // missing, is a directory or the path is too long.
 HFILE WINAPI _lopen(LPCSTR path, int mode);
-// Creates or truncates a file for reading and writing.
-HFILE WINAPI _lcreat(LPCSTR path, int attributes);
 // The new position from the start, or HFILE_ERROR.
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
 // Bytes read (fewer only at the end of the file), or (UINT)HFILE_ERROR.
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count);
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG count);
-UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count);
-LONG WINAPI _hwrite(HFILE file, LPCSTR buffer, LONG count);
 // 0, or HFILE_ERROR for a handle that is not open.
 HFILE WINAPI _lclose(HFILE file);
 // OF_READ / OF_WRITE / OF_READWRITE open; with OF_CREATE creates or truncates;
@@ -255,7 +251,6 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags);
 // NULL on success; the handle itself when it is not a live block.
 HGLOBAL WINAPI GlobalFree(HGLOBAL block);
 LPVOID WINAPI GlobalLock(HGLOBAL block);
-BOOL WINAPI GlobalUnlock(HGLOBAL block);
 SIZE_T WINAPI GlobalSize(HGLOBAL block);
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL WINAPI LocalFree(HLOCAL block);
@@ -291,11 +286,7 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 
 // Single-byte code page: the next character is the next byte; NUL stays.
 LPSTR WINAPI CharNextA(LPCSTR text);
-int WINAPI lstrlenA(LPCSTR text);
-LPSTR WINAPI lstrcpyA(LPSTR to, LPCSTR from);
 LPSTR WINAPI lstrcpynA(LPSTR to, LPCSTR from, int size);
-LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
-int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
 // printf-style formatting into a buffer the platform takes as 1024 bytes:
 // output is cut at 1023 characters. Returns the characters stored.

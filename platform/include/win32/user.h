@@ -381,7 +381,6 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
-BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 HWND WINAPI WindowFromPoint(POINT point);
 LONG WINAPI GetWindowLongA(HWND window, int index);
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value);
@@ -402,8 +401,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 VOID WINAPI PostQuitMessage(int exitCode);
-BOOL WINAPI WaitMessage();
-DWORD WINAPI GetMessageTime();
 UINT WINAPI RegisterWindowMessageA(LPCSTR name);
 
 // Timers.
@@ -429,14 +426,11 @@ HWND WINAPI SetCapture(HWND window);
 BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
 SHORT WINAPI GetKeyState(int virtualKey);
-SHORT WINAPI GetAsyncKeyState(int virtualKey);
 
 // Cursor and icons.
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
 HCURSOR WINAPI GetCursor();
 BOOL WINAPI GetCursorPos(LPPOINT point);
-BOOL WINAPI SetCursorPos(int x, int y);
-int WINAPI ShowCursor(BOOL show);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 
@@ -446,10 +440,8 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UIN
 BOOL WINAPI MessageBeep(UINT type);
 
 // Rectangles.
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL WINAPI SetRectEmpty(LPRECT rect);
 BOOL WINAPI IsRectEmpty(const RECT* rect);
-BOOL WINAPI CopyRect(LPRECT dst, const RECT* src);
 BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy);
 BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy);
 BOOL WINAPI PtInRect(const RECT* rect, POINT point);

@@ -31,7 +31,6 @@ class Backend {
   virtual void SetCursorShown(bool shown) = 0;
   // The pointer's screen position when the backend can ask the system.
   virtual bool QueryCursorPos(POINT* point) = 0;
-  virtual void WarpCursor(int x, int y) = 0;
 
   // While on, the window of ours that has the input focus holds the
   // keyboard and pointer grabs, so that no other program takes input (a

@@ -13,7 +13,10 @@ the six files (djpeg). The last line reads
 
 (saver over peer, medians; first frame over the plain decode).
 
-  peer_bench.py GLIMMERKIT COUNTER.so [--rounds N] [--seconds S] [--photos DIR]
+  peer_bench.py GLIMMERKIT COUNTER.so [--rounds N] [--seconds S] [--photos DIR] [--size WxH]
+
+--size runs both on a screen of another size (2560x1440: whether the
+saver's 25 ms frame timer still holds there, in presented frames a second).
 
 Without --photos the six pictures come from Debian's ukui-wallpapers
 (downloaded into a scratch folder, never installed): its five 9-megapixel
@@ -33,6 +36,7 @@ import time
 
 PEER = "/usr/libexec/xscreensaver/glslideshow"
 WIDTH, HEIGHT = 1920, 1080
+FRAME_TIMER_FPS = 1000.0 / 25
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -155,6 +159,7 @@ def plain_decode_seconds(photos):
 
 
 def main():
+    global WIDTH, HEIGHT
     parser = argparse.ArgumentParser()
     parser.add_argument("glimmerkit")
     parser.add_argument("counter")
@@ -162,7 +167,12 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--warm-up", type=float, default=3.0)
     parser.add_argument("--photos")
+    parser.add_argument("--size", default="%dx%d" % (WIDTH, HEIGHT))
     args = parser.parse_args()
+    try:
+        WIDTH, HEIGHT = (int(side) for side in args.size.split("x"))
+    except ValueError:
+        fail("--size takes WIDTHxHEIGHT, not %s" % args.size)
     for program in ("Xvfb", "djpeg", "convert"):
         if shutil.which(program) is None:
             fail("%s is missing (scripts/setup-bench)" % program)
@@ -223,6 +233,8 @@ def main():
             print("%-6s %5s %14.2f %7.1f %9.1f %9.1f %13.3f" %
                   ((name, "median") + tuple(median(name, i) for i in range(5))))
         decode = statistics.median(decodes)
+        print("frame timer: the saver presents %.1f frames a second of the %.0f its 25 ms timer asks for (load %s)" %
+              (median("saver", 1), FRAME_TIMER_FPS, " ".join("%.2f" % l for l in os.getloadavg())))
         print("ratios: cpu-per-frame %.2f cpu-per-second %.2f memory %.2f first-frame %.2f" %
               (median("saver", 0) / median("peer", 0), median("saver", 2) / median("peer", 2),
                median("saver", 3) / median("peer", 3), median("saver", 4) / decode))

@@ -223,7 +223,10 @@ void LimitScans(j_common_ptr common) {
 }
 
 // The smallest scale n/8 whose output keeps each side at least
-// min(side, edgeLimit) long; full size when none does.
+// min(side, edgeLimit) long; full size when none does. 7/8 is passed over
+// for full size: its inverse DCT has no vector code in libjpeg-turbo, and a
+// 9-megapixel photograph decoded at 7/8 in about 1.5 times the time it takes
+// at full size.
 void ChooseDecodeScale(j_decompress_ptr decoder, int edgeLimit) {
   if (edgeLimit <= 0) return;
   JDIMENSION limit = static_cast<JDIMENSION>(edgeLimit);
@@ -231,7 +234,7 @@ void ChooseDecodeScale(j_decompress_ptr decoder, int edgeLimit) {
   JDIMENSION wantHeight = decoder->image_height < limit ? decoder->image_height : limit;
   decoder->scale_denom = 8;
   for (unsigned n = 1; n <= 8; ++n) {
-    decoder->scale_num = n;
+    decoder->scale_num = n == 7 ? 8 : n;
     jpeg_calc_output_dimensions(decoder);
     if (decoder->output_width >= wantWidth && decoder->output_height >= wantHeight) return;
   }

@@ -308,4 +308,33 @@ TEST(JpegToBmp, APictureOverTheGivenLimitIsTooLarge) {
   EXPECT_EQ(pixels, 1000000u);
 }
 
+// Pictures far larger than their texture decode at the smallest scale n/8
+// that keeps each side at least as long as the texture edge (or as the
+// picture, when that is shorter); 7/8, slower to decode than full size,
+// gives way to full size.
+TEST(JpegToBmp, LargePicturesDecodeAtTheScaleTheirTextureNeeds) {
+  TestFolder folder;
+  std::vector<DWORD> offsets;
+  std::string package = PackagePictures(folder, {SizeClaim(800, 600)}, &offsets);
+  struct Case {
+    int edgeLimit;
+    uint32_t width, height;
+  } cases[] = {
+      {0, 800, 600},     // no limit: full size
+      {64, 100, 75},     // 1/8
+      {256, 400, 300},   // 4/8: 3/8 would leave 225 rows
+      {440, 600, 450},   // 6/8
+      {512, 800, 600},   // 7/8 (700 x 525) passed over for full size
+      {1024, 800, 600},  // the picture is smaller than the edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edgeLimit);
+    ASSERT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], c.edgeLimit), 1);
+    std::vector<uint8_t> bmp = ReadHostFile(folder.Host("out.bmp"));
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(Le32(&bmp[18]), c.width);
+    EXPECT_EQ(Le32(&bmp[22]), c.height);
+  }
+}
+
 }  // namespace

@@ -68,14 +68,17 @@ class ColumnSums {
   // Sums columns [first, last) over the source rows ys.
   void Gather(const Span& ys, int first, int last) {
     first_ = first;
-    sums_.assign(static_cast<size_t>(last - first) * 3, 0);
+    // The bytes of a row, blue, green, red one pixel after another, line up
+    // with the sums: one flat pass a row.
+    size_t bytes = static_cast<size_t>(last - first) * 3;
+    sums_.resize(bytes);
+    uint32_t* sum = sums_.data();
     for (int y = ys.first; y < ys.last; ++y) {
       const uint8_t* p = src_.Row(y0_ + y) + static_cast<size_t>(x0_ + first) * 3;
-      uint32_t* sum = sums_.data();
-      for (int x = first; x < last; ++x, p += 3, sum += 3) {
-        sum[0] += p[0];
-        sum[1] += p[1];
-        sum[2] += p[2];
+      if (y == ys.first) {
+        for (size_t i = 0; i < bytes; ++i) sum[i] = p[i];
+      } else {
+        for (size_t i = 0; i < bytes; ++i) sum[i] += p[i];
       }
     }
     rows_ = ys.last - ys.first;

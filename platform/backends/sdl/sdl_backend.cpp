@@ -114,7 +114,11 @@ class SdlBackend : public Backend {
       DWORD style = static_cast<DWORD>(GetWindowLongA(root, GWL_STYLE));
       Uint32 flags = SDL_WINDOW_HIDDEN;
       if ((style & WS_CAPTION) != WS_CAPTION || covers) flags |= SDL_WINDOW_BORDERLESS;
-      if (covers) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      // Full screen is a state the window manager gives: SDL asks for it and
+      // waits up to 100 ms for the answer, each time the window is shown and
+      // hidden. Where no window manager runs (a bare X server), a borderless
+      // window over the whole screen already covers it, at once.
+      if (covers && (!x11_ || sdl::X11HasWindowManager())) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       if (topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
       r.window = SDL_CreateWindow(title, screen.left, screen.top, w, h, flags);
       if (r.window == nullptr) return;

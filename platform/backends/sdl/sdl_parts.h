@@ -29,6 +29,9 @@ bool X11PointerPosition(POINT* point);
 // Keeps X errors about vanished windows (a host that went away) from ending
 // the process, as Xlib's default handler would.
 void InstallX11ErrorHandler();
+// Whether a window manager runs on the display (one that follows the
+// freedesktop conventions says so on the root window).
+bool X11HasWindowManager();
 // Asks the X server for structure and exposure events on a host window
 // (never button presses: the host may own them).
 void WatchHostWindow(SDL_Window* host);

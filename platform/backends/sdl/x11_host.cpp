@@ -39,6 +39,22 @@ void InstallX11ErrorHandler() {
   std::call_once(once, [] { previousHandler = XSetErrorHandler(IgnoreVanishedWindows); });
 }
 
+bool X11HasWindowManager() {
+  Display* display = OwnDisplay();
+  if (display == nullptr) return true;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                  &count, &after, &data) == Success &&
+               type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
 bool X11WindowScreenRect(uint64_t id, RECT* screen) {
   Display* display = OwnDisplay();
   if (display == nullptr || id == 0 || id > 0xFFFFFFFFu) return false;

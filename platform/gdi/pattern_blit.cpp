@@ -1,5 +1,5 @@
-// Fills and copies: PatBlt with the selected brush or a fixed colour,
-// FillRect, BitBlt between device contexts, and single pixels.
+// Fills: PatBlt with the selected brush or a fixed colour, FillRect, and
+// single pixels.
 #include <algorithm>
 #include <vector>
 
@@ -54,7 +54,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
       if (hasBrush) Xor(*dc, area, PixelFromColor(brush));
       return TRUE;
     default:
-      return FALSE;  // operations that need a source are BitBlt's
+      return FALSE;  // operations that need a source device context
   }
 }
 
@@ -65,40 +65,6 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   if (!BrushColor(brush, &color)) return 1;  // a hollow brush paints nothing
   if (rect->left < rect->right && rect->top < rect->bottom) Fill(*dc, *rect, PixelFromColor(color));
   return 1;
-}
-
-BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHandle, int xSrc, int ySrc,
-            DWORD rop) {
-  auto dest = FindDc(destHandle);
-  if (dest == nullptr) return FALSE;
-  if (rop != SRCCOPY) return PatBlt(destHandle, x, y, width, height, rop);
-  auto src = FindDc(srcHandle);
-  if (src == nullptr || width <= 0 || height <= 0) return src != nullptr;
-  if (int64_t{width} * height > int64_t{16384} * 16384) return FALSE;
-  std::vector<Target> sources = ResolveTargets(*src);
-  if (sources.empty()) return FALSE;
-  // Copy the source out first: source and destination may share pixels.
-  const Target& s = sources.front();
-  std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
-  std::vector<bool> present(copy.size(), false);
-  for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) {
-      int sx = xSrc + col + s.dx, sy = ySrc + row + s.dy;
-      if (sx < s.clip.left || sx >= s.clip.right || sy < s.clip.top || sy >= s.clip.bottom) continue;
-      copy[static_cast<size_t>(row) * width + col] = s.At(sx, sy) & 0x00FFFFFF;
-      present[static_cast<size_t>(row) * width + col] = true;
-    }
-  }
-  RECT area{x, y, x + width, y + height};
-  DrawInto(*dest, area, [&](const Target& t, const RECT& r) {
-    for (int ty = r.top; ty < r.bottom; ++ty) {
-      for (int tx = r.left; tx < r.right; ++tx) {
-        size_t i = static_cast<size_t>(ty - t.dy - y) * width + (tx - t.dx - x);
-        if (present[i]) t.At(tx, ty) = copy[i];
-      }
-    }
-  });
-  return TRUE;
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {

@@ -299,10 +299,7 @@ void Type(HWND edit, Edit* state, unsigned char c) {
   if (c == '\r' && IsMultiLine(edit)) add = "\r\n";
   else if (c >= ' ' && c != 0x7F) add = std::string(1, static_cast<char>(c));
   if (add.empty()) return;
-  if (state->text.size() + add.size() > state->limit) {
-    MessageBeep(0);
-    return;
-  }
+  if (state->text.size() + add.size() > state->limit) return;
   state->text += add;
   Changed(edit, state);
   if (IsMultiLine(edit)) ScrollTo(edit, state, MaxTop(edit, state));

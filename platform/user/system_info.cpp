@@ -120,5 +120,3 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UIN
       return FALSE;
   }
 }
-
-BOOL WINAPI MessageBeep(UINT type) { return TRUE; }

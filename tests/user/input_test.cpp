@@ -236,4 +236,58 @@ TEST_F(Input, NullCursorHidesIt) {
   EXPECT_EQ(LoadIconA(reinterpret_cast<HINSTANCE>(0x400000), MAKEINTRESOURCEA(100)), nullptr);
 }
 
+TEST_F(Input, CaptureTakesTheMouseUntilReleased) {
+  HWND left = MakeWindow(10, 5, 50, 50);
+  HWND right = MakeWindow(100, 0, 50, 50);
+  usertest::DrainQueue();
+  usertest::Clear();
+  EXPECT_EQ(SetCapture(left), nullptr);
+  EXPECT_EQ(GetCapture(), left);
+  platform::InjectMouseMove(120, 10);  // over the right window
+  usertest::DrainQueue();
+  ASSERT_EQ(MessagesOf(left, {WM_MOUSEMOVE}), std::vector<UINT>{WM_MOUSEMOVE});
+  EXPECT_TRUE(MessagesOf(right, {WM_MOUSEMOVE}).empty());
+  for (const usertest::Seen& seen : usertest::Log()) {
+    if (seen.window == left && seen.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(seen.lParam, MAKELPARAM(110, 5)) << "in the capturing window's client coordinates";
+    }
+  }
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  usertest::Clear();
+  platform::InjectMouseMove(121, 11);
+  usertest::DrainQueue();
+  EXPECT_TRUE(MessagesOf(left, {WM_MOUSEMOVE}).empty());
+  EXPECT_EQ(MessagesOf(right, {WM_MOUSEMOVE}), std::vector<UINT>{WM_MOUSEMOVE});
+  // A handle that is no window takes nothing.
+  DestroyWindow(left);
+  EXPECT_EQ(SetCapture(left), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, KeyStateFollowsTheKeys) {
+  MakeWindow(0, 0, 50, 50);
+  usertest::DrainQueue();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  platform::InjectKey(VK_SHIFT, true);
+  usertest::DrainQueue();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "the high bit tells a key is down";
+  platform::InjectKey(VK_SHIFT, false);
+  usertest::DrainQueue();
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  // The low bit toggles with each press, not with a held key's repeats.
+  int toggled = GetKeyState(VK_CAPITAL) & 1;
+  platform::InjectKey(VK_CAPITAL, true);
+  platform::InjectKey(VK_CAPITAL, true);
+  platform::InjectKey(VK_CAPITAL, false);
+  usertest::DrainQueue();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1 - toggled);
+  platform::InjectKey(VK_CAPITAL, true);
+  platform::InjectKey(VK_CAPITAL, false);
+  usertest::DrainQueue();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, toggled);
+  EXPECT_EQ(GetKeyState(-1), 0);
+  EXPECT_EQ(GetKeyState(256), 0);
+}
+
 }  // namespace

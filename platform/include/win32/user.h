@@ -437,7 +437,6 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 // System information.
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
-BOOL WINAPI MessageBeep(UINT type);
 
 // Rectangles.
 BOOL WINAPI SetRectEmpty(LPRECT rect);

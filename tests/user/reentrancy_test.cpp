@@ -40,15 +40,23 @@ HWND CreateVictim(DWORD style) {
                          nullptr, nullptr);
 }
 
+HWND CreateVisible(HWND, HWND) { return CreateVictim(WS_VISIBLE); }
+
+HWND Repaint(HWND victim, HWND) {
+  InvalidateRect(victim, nullptr, TRUE);
+  UpdateWindow(victim);
+  return victim;
+}
+
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
-      {"WM_NCCREATE", WM_NCCREATE, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_CREATE", WM_CREATE, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_SIZE at creation", WM_SIZE, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_MOVE at creation", WM_MOVE, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_SHOWWINDOW at creation", WM_SHOWWINDOW, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_ACTIVATE at creation", WM_ACTIVATE, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
-      {"WM_SETFOCUS at creation", WM_SETFOCUS, true, false, [](HWND, HWND) { return CreateVictim(WS_VISIBLE); }},
+      {"WM_NCCREATE", WM_NCCREATE, true, false, CreateVisible},
+      {"WM_CREATE", WM_CREATE, true, false, CreateVisible},
+      {"WM_SIZE at creation", WM_SIZE, true, false, CreateVisible},
+      {"WM_MOVE at creation", WM_MOVE, true, false, CreateVisible},
+      {"WM_SHOWWINDOW at creation", WM_SHOWWINDOW, true, false, CreateVisible},
+      {"WM_ACTIVATE at creation", WM_ACTIVATE, true, false, CreateVisible},
+      {"WM_SETFOCUS at creation", WM_SETFOCUS, true, false, CreateVisible},
       {"WM_SIZE from SetWindowPos", WM_SIZE, false, false,
        [](HWND victim, HWND) {
          SetWindowPos(victim, nullptr, 20, 20, 90, 70, SWP_NOZORDER);
@@ -101,18 +109,8 @@ const std::vector<Row>& Rows() {
          EnableWindow(victim, TRUE);
          return victim;
        }},
-      {"WM_PAINT from UpdateWindow", WM_PAINT, false, false,
-       [](HWND victim, HWND) {
-         InvalidateRect(victim, nullptr, TRUE);
-         UpdateWindow(victim);
-         return victim;
-       }},
-      {"WM_ERASEBKGND from BeginPaint", WM_ERASEBKGND, false, false,
-       [](HWND victim, HWND) {
-         InvalidateRect(victim, nullptr, TRUE);
-         UpdateWindow(victim);
-         return victim;
-       }},
+      {"WM_PAINT from UpdateWindow", WM_PAINT, false, false, Repaint},
+      {"WM_ERASEBKGND from BeginPaint", WM_ERASEBKGND, false, false, Repaint},
       {"WM_SETCURSOR before a mouse message", WM_SETCURSOR, false, false,
        [](HWND victim, HWND) {
          platform::InjectMouseMove(30, 25);  // over the victim, above the other window

@@ -110,8 +110,8 @@ bool TryRetrieve(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
   }
   if (TakeQueued(queue.input, filter, low, high, remove, out)) {
     // The window under the pointer chooses the cursor before it sees the
-    // mouse message, as on the platform.
-    // A window that its WM_SETCURSOR destroyed does not get the message.
+    // mouse message, as on the platform; a window that its WM_SETCURSOR
+    // destroyed does not get the message.
     if (remove && IsMouseMessage(out->message) && IsLiveHandle(out->hwnd) &&
         SendAndFind(out->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(out->hwnd),
                     MAKELPARAM(HTCLIENT, out->message)) == nullptr) {

@@ -2,6 +2,8 @@
 // which is all the engine asks for; the blocks the layer handed out are
 // remembered, so that freeing or growing anything else fails cleanly instead
 // of corrupting the heap.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,9 +20,21 @@ std::unordered_map<void*, SIZE_T>& Blocks() {
   return blocks;
 }
 
+// Large blocks (decoded pictures, and the texels OpenGL keeps) each get a
+// mapping of their own, which goes back to the system when freed. The C
+// library's own policy raises the threshold past the first large block
+// freed: the later pictures of a loading then came from the heap and left
+// holes there between the textures, 5 MB that a saver kept all its life.
+// Set once, by the first block: pictures are the first large ones.
+void HandLargeBlocksBackWhenFreed() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+}
+
 // A block of at least one byte, so that a zero-size request still gets a
 // handle of its own.
 void* Allocate(SIZE_T bytes, bool zero) {
+  HandLargeBlocksBackWhenFreed();
   void* block = zero ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
   if (block == nullptr) return platform::FailWith<void*>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
   std::lock_guard<std::mutex> hold(blocksLock);

@@ -114,15 +114,37 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
   return 1;
 }
 
+namespace {
+
+// Halves a square BGRA image of `edge` texels in place: each texel of the
+// result is the rounded mean of the 2 x 2 texels it covers. Texel i of the
+// result is written only after every texel it is made from (all at i or
+// beyond) has been read.
+void HalveInPlace(BYTE* texels, int edge) {
+  int half = edge / 2;
+  BYTE* out = texels;
+  for (int y = 0; y < half; ++y) {
+    const BYTE* upper = texels + size_t(2 * y) * size_t(edge) * 4;
+    const BYTE* lower = upper + size_t(edge) * 4;
+    for (int x = 0; x < half; ++x, upper += 8, lower += 8, out += 4)
+      for (int c = 0; c < 4; ++c) out[c] = BYTE((upper[c] + upper[c + 4] + lower[c] + lower[c + 4] + 2) / 4);
+  }
+}
+
+}  // namespace
+
 // The texture object replaces the display list's copy of the image: the list
 // only binds it, so a frame does not copy up to six images per drawn copy.
 // The object carries its own filters and wrap mode (texture parameters
 // belong to the object). A face is mostly far smaller than its picture: the
-// object keeps a chain of halved images (GL builds it from the image as it
-// is specified) and a face samples the level nearest its own size,
-// linearly. Sampling every n-th texel of the full image instead made
-// photographs sparkle as the solid turned, and cost more: the scattered
-// reads of a large image are what a software rasteriser spends a frame on.
+// object keeps a chain of halved images and a face samples the level
+// nearest its own size, linearly. Sampling every n-th texel of the full
+// image instead made photographs sparkle as the solid turned, and cost
+// more: the scattered reads of a large image are what a software
+// rasteriser spends a frame on. The halved images are made here, each from
+// the one before, in the texel copy's own memory: OpenGL's own generation
+// draws them, and the first drawing compiles its shaders, 90 ms of the
+// saver's start.
 void MakeTextureObject(int slot) {
   if (textureEdge[slot] == 0 || texturePixels[slot] == nullptr) return;
   glGenTextures(1, &textureObject[slot]);
@@ -131,9 +153,14 @@ void MakeTextureObject(int slot) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-  glTexImage2D(GL_TEXTURE_2D, 0, 4, textureEdge[slot], textureEdge[slot], 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-               texturePixels[slot]);
+  int edge = textureEdge[slot];
+  BYTE* texels = texturePixels[slot];
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels);
+  for (int level = 1; edge > 1; ++level) {
+    HalveInPlace(texels, edge);
+    edge /= 2;
+    glTexImage2D(GL_TEXTURE_2D, level, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   // GL holds the texels now; a second copy of six large pictures was most
   // of the saver's memory.

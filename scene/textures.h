@@ -42,8 +42,9 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
 void FillOpaqueAlpha();
 
 // Puts the slot's texels (opaque already) into a texture object of its own,
-// `textureObject[slot]`, with its smaller levels and a filter that uses
-// them, then releases the texel copy (the DIB section). Needs the scene's
+// `textureObject[slot]`, with its smaller levels (each texel the mean of the
+// 2 x 2 it covers one level up) and a filter that uses them, then releases
+// the texel copy (the DIB section), which the smaller levels are made in. Needs the scene's
 // context current and the unpack alignment at 1; a slot without texels is
 // left without an object.
 void MakeTextureObject(int slot);

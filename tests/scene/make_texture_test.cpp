@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <vector>
 
 #include "bare_gl.h"
 #include "package/picture_loading.h"
@@ -171,6 +172,53 @@ TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   EXPECT_EQ(textureBitmap[0], nullptr);
   EXPECT_EQ(texturePixels[0], nullptr);
   FillOpaqueAlpha();  // must not touch the missing pixels
+}
+
+// The slot's texture object holds every smaller level down to one texel,
+// each texel the rounded mean of the 2 x 2 it covers one level up.
+TEST(MakeTextureObject, EverySmallerLevelHoldsTheMeansOfTheOneAbove) {
+  BareGl gl(8, 8);
+  ASSERT_TRUE(gl.ok());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<BYTE> texels(4 * 4 * 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      BYTE* t = &texels[size_t(y * 4 + x) * 4];
+      t[0] = BYTE(10 * x);            // blue: by column
+      t[1] = BYTE(100 + 20 * y);      // green: by row
+      t[2] = BYTE(x == y ? 201 : 0);  // red: the diagonal
+      t[3] = 255;
+    }
+  textureEdge[0] = 4;
+  texturePixels[0] = texels.data();
+  textureBitmap[0] = nullptr;
+  MakeTextureObject(0);
+  ASSERT_NE(textureObject[0], 0u);
+  EXPECT_EQ(texturePixels[0], nullptr) << "the texel copy is released";
+  glBindTexture(GL_TEXTURE_2D, textureObject[0]);
+  // Level 1: blue (0+10+0+10)/4 = 5 and (20+30+20+30)/4 = 25; green
+  // (100+100+120+120)/4 = 110 and 150; red (201+0+0+201)/4 = 101 on the
+  // diagonal, 0 off it. Level 2: blue 15, green 130, red 51.
+  struct Level {
+    int level, edge;
+    std::vector<uint32_t> want;  // 0xAARRGGBB, first row first
+  } levels[] = {
+      {1, 2, {0xFF656E05u, 0xFF006E19u, 0xFF009605u, 0xFF659619u}},
+      {2, 1, {0xFF33820Fu}},
+  };
+  for (const Level& l : levels) {
+    SCOPED_TRACE(l.level);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, l.level, GL_TEXTURE_WIDTH, &width);
+    ASSERT_EQ(width, l.edge);
+    std::vector<uint32_t> got(size_t(l.edge) * l.edge);
+    glGetTexImage(GL_TEXTURE_2D, l.level, GL_BGRA_EXT, GL_UNSIGNED_BYTE, got.data());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], l.want[i]) << std::hex << "texel " << i;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &textureObject[0]);
+  textureObject[0] = 0;
+  textureEdge[0] = 0;
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ shot() { xwd -root -silent | convert xwd:- "$work/$1.png"; }
 white() { convert "$work/$1.png" -crop "$2" +repage -fill black +opaque white -colorspace Gray -format '%[fx:mean]' info:; }
 lit() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -threshold 3% -format '%[fx:mean]' info:; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# Takes screenshot $1 again and again until the check that follows holds, for
+# at most 20 s: on a loaded machine the saver's first frame can take seconds.
+shot_until() {
+  local name=$1; shift
+  for _ in $(seq 40); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
 
 # Ends process $1 with SIGTERM; fails unless it closes its windows and
 # exits (status 0, not the signal's) within a second.
@@ -74,10 +85,8 @@ below 0.5 "$w" || fail "xlogo's window is not white before the saver ($w)"
 "$work/bin/glimmerdemo.scr" --window-id "$id" >"$work/preview.log" 2>&1 &
 preview=$!
 pids+=($preview)
-sleep 3
-shot preview
-w=$(white preview "$area")
-below "$w" 0.02 || fail "--window-id $id: xlogo's window still shows white ($w)"
+preview_covers() { w=$(white preview "$area"); below "$w" 0.02; }
+shot_until preview preview_covers || fail "--window-id $id: xlogo's window still shows white ($w)"
 end_within_a_second $preview "--window-id"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the preview"
 echo "e2e: --window-id $id covered the window (white $w) and ended on SIGTERM"
@@ -94,13 +103,16 @@ end_within_a_second $preview "-window-id (decimal)"
 XSCREENSAVER_WINDOW="$id" "$work/bin/glimmerdemo.scr" --root >"$work/root.log" 2>&1 &
 root=$!
 pids+=($root)
-sleep 3
-shot root
-w=$(white root "$area")
+# The window covered, the scene above and the banner scrolling in along the
+# window's foot.
+root_shows() {
+  w=$(white root "$area")
+  scene=$(lit root 320x200+100+80)
+  banner=$(lit root 320x24+100+296)
+  below "$w" 0.02 && below 0.02 "$scene" && below 0.005 "$banner"
+}
+shot_until root root_shows
 below "$w" 0.02 || fail "--root into $id: the window still shows white ($w)"
-# The scene above and the banner scrolling in along the window's foot.
-scene=$(lit root 320x200+100+80)
-banner=$(lit root 320x24+100+296)
 below 0.02 "$scene" || fail "--root into $id: no scene in the window ($scene lit)"
 below 0.005 "$banner" || fail "--root into $id: no banner along the window's foot ($banner lit)"
 end_within_a_second $root "--root"
@@ -150,10 +162,12 @@ xscreensaver-command -select 1 >"$work/command.log" 2>&1 || fail "xscreensaver-c
 ours="$work/links/glimmerdemo.scr --root"
 for _ in $(seq 50); do pgrep -f "$ours" >/dev/null && break; sleep 0.1; done
 pgrep -f "$ours" >/dev/null || fail "the daemon did not run $ours"
-sleep 3
-shot daemon
-scene=$(lit daemon 400x300+120+90)
-banner=$(lit daemon 640x24+0+456)
+daemon_shows() {
+  scene=$(lit daemon 400x300+120+90)
+  banner=$(lit daemon 640x24+0+456)
+  below 0.05 "$scene" && below 0.003 "$banner"
+}
+shot_until daemon daemon_shows
 below 0.05 "$scene" || fail "no scene in the daemon's window ($scene lit)"
 below 0.003 "$banner" || fail "no banner along the foot of the daemon's window ($banner lit)"
 echo "e2e: the daemon runs the saver: the scene ($scene lit) and the banner ($banner lit)"

@@ -31,7 +31,11 @@ LRESULT Add(ListBox* box, const char* text) {
     at = std::upper_bound(box->items.begin(), box->items.end(), text,
                           [](const char* a, const std::string& b) { return strcasecmp(a, b.c_str()) < 0; });
   }
-  return std::distance(box->items.begin(), box->items.insert(at, text));
+  // The position is taken before inserting: the insertion may move the items,
+  // and an iterator to the old storage is no measure of the new.
+  const auto index = std::distance(box->items.begin(), at);
+  box->items.insert(at, text);
+  return index;
 }
 
 LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

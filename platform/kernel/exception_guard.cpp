@@ -31,7 +31,6 @@ std::once_flag installed;
 thread_local Guard* innermost = nullptr;
 thread_local EXCEPTION_RECORD record;
 thread_local EXCEPTION_POINTERS pointers;
-thread_local bool stackReady = false;
 const size_t kAlternateStackSize = 64 * 1024;
 
 int IndexOf(int signal) {
@@ -92,17 +91,39 @@ void Install() {
   for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &action, &previous[i]);
 }
 
-void PrepareStack() {
-  if (stackReady) return;
-  // Kept for the thread's life: the handler may need it at any later fault.
-  void* memory = std::malloc(kAlternateStackSize);
-  if (memory == nullptr) return;
-  stack_t stack;
-  std::memset(&stack, 0, sizeof stack);
-  stack.ss_sp = memory;
-  stack.ss_size = kAlternateStackSize;
-  if (sigaltstack(&stack, nullptr) == 0) stackReady = true;
-}
+// The thread's alternate stack, kept for the thread's life (the handler may
+// need it at any later fault) and given back when the thread ends. The stack
+// the thread had before (a sanitizer's runtime sets one of its own) is put
+// back first, so no signal can land on freed memory and its owner finds it
+// where it left it.
+class AlternateStack {
+ public:
+  ~AlternateStack() {
+    if (memory_ == nullptr) return;
+    if (sigaltstack(&before_, nullptr) == 0) std::free(memory_);
+  }
+
+  void Prepare() {
+    if (memory_ != nullptr) return;
+    void* memory = std::malloc(kAlternateStackSize);
+    if (memory == nullptr) return;
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackSize;
+    if (sigaltstack(&stack, &before_) == 0) {
+      memory_ = memory;
+    } else {
+      std::free(memory);
+    }
+  }
+
+ private:
+  void* memory_ = nullptr;
+  stack_t before_ = {};
+};
+
+thread_local AlternateStack alternateStack;
 
 }  // namespace
 
@@ -128,7 +149,7 @@ BOOL WINAPI RunUnderExceptionGuard(void (*body)(void*), LONG (*filter)(LPEXCEPTI
                                    void* context) {
   if (body == nullptr) return TRUE;
   std::call_once(installed, Install);
-  PrepareStack();
+  alternateStack.Prepare();
   Guard guard;
   guard.filter = filter;
   guard.context = context;

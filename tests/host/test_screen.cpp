@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/saver_host.h"
+#include "tests/support/planted_faults.h"
 
 namespace {
 
@@ -18,13 +19,8 @@ bool Planted(const char* where) {
 }  // namespace
 
 extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE && Planted("create")) *static_cast<volatile int*>(nullptr) = 1;
+  if (message == WM_CREATE && Planted("create")) test_support::WriteThroughNull();
   if (message == WM_CREATE && Planted("loop")) SetTimer(window, 1, 100, nullptr);
-  if (message == WM_TIMER && Planted("loop")) {
-    // Both operands unknown to the compiler, so the division is done.
-    volatile int dividend = 7, zero = 0;
-    volatile int result = dividend / zero;
-    (void)result;
-  }
+  if (message == WM_TIMER && Planted("loop")) test_support::DivideByZero();
   return SaverDefaultProc(window, message, wParam, lParam);
 }

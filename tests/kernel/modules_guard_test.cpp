@@ -6,6 +6,7 @@
 
 #include "platform/modules.h"
 #include "platform/process.h"
+#include "tests/support/planted_faults.h"
 #include "win32.h"
 
 namespace {
@@ -74,16 +75,9 @@ LONG Filter(LPEXCEPTION_POINTERS info, void* context) {
   return seen->verdict;
 }
 
-void WriteThroughNull(void*) {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
-}
+void WriteThroughNull(void*) { test_support::WriteThroughNull(); }
 
-void DivideByZero(void*) {
-  volatile int zero = 0;
-  volatile int result = 10 / zero;
-  (void)result;
-}
+void DivideByZero(void*) { test_support::DivideByZero(); }
 
 void Fine(void* context) { ++static_cast<Seen*>(context)->filterCalls; }
 
@@ -133,6 +127,9 @@ TEST(ExceptionGuard, UnhandledExceptionFilterRunsTheHandler) {
 TEST(ExceptionGuard, OtherVerdictsLetTheFaultEndTheProcess) {
   pid_t child = fork();
   if (child == 0) {
+    // The fault goes back to whoever had the signal before the guard: here
+    // the system's default, not a sanitizer's report.
+    signal(SIGSEGV, SIG_DFL);
     Seen seen;
     seen.verdict = EXCEPTION_CONTINUE_SEARCH;
     RunUnderExceptionGuard(WriteThroughNull, Filter, &seen);

@@ -93,6 +93,10 @@ class Handles : public ::testing::Test {
 
   void TearDown() override {
     wglMakeCurrent(nullptr, nullptr);
+    // What the test left standing goes too, so the run ends with nothing held.
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (!released[kind]) Release(kind);
+    }
     DeleteDC(memoryDc);
     ReleaseDC(glWindow, glDc);
     DestroyWindow(glWindow);
@@ -120,6 +124,7 @@ class Handles : public ::testing::Test {
 
   // Ends the object of `kind`; true when its own call took it.
   bool Release(int kind) {
+    released[kind] = true;
     uintptr_t h = handles[kind];
     switch (kind) {
       case kWindow: return DestroyWindow(reinterpret_cast<HWND>(h));
@@ -141,6 +146,7 @@ class Handles : public ::testing::Test {
   HDC glDc = nullptr;
   HDC memoryDc = nullptr;
   uintptr_t handles[kKinds] = {};
+  bool released[kKinds] = {};
 };
 
 TEST_F(Handles, NoTwoObjectsShareAHandle) {

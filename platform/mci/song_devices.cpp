@@ -232,7 +232,7 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parms, std::vector<Notice>* noti
   return 0;
 }
 
-MCIERROR Play(MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* parms, std::vector<Notice>* notices) {
+MCIERROR StartPlay(MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* parms, std::vector<Notice>* notices) {
   if ((flags & MCI_NOTIFY) && parms == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
   std::lock_guard<std::mutex> hold(apiLock);
   std::shared_ptr<Device> found = devices.Find(id);
@@ -291,7 +291,7 @@ MCIERROR Dispatch(MCIDEVICEID device, UINT command, DWORD_PTR flags, DWORD_PTR p
     case MCI_OPEN:
       return Open(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(param), notices);
     case MCI_PLAY:
-      return Play(device, flags, reinterpret_cast<MCI_PLAY_PARMS*>(param), notices);
+      return StartPlay(device, flags, reinterpret_cast<MCI_PLAY_PARMS*>(param), notices);
     case MCI_STOP:
     case MCI_CLOSE:
       return StopOrClose(device, command, flags, reinterpret_cast<MCI_GENERIC_PARMS*>(param), notices);

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"TopItself", false, false, false, 105, 55, 0, 5, 5},
                       RouteCase{"DisabledTopGetsNothing", false, false, true, 105, 55, -1, 0, 0},
                       RouteCase{"Outside", false, false, false, 10, 10, -1, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Input, SetCursorComesBeforeTheMouseMessage) {
   HWND top = MakeWindow(0, 0, 50, 50);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {WM_SYSKEYUP, VK_MENU}}},
         KeyCase{"Escape", {{VK_ESCAPE, true}}, {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 0x1B}}},
         KeyCase{"NoCharForArrows", {{VK_LEFT, true}}, {{WM_KEYDOWN, VK_LEFT}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Input, KeyRepeatAndReleaseBits) {
   MakeWindow(0, 0, 50, 50);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"PostedTimer", true, false, false, true, {WM_USER, WM_TIMER}},
                       OrderCase{"PaintTimer", false, false, true, true, {WM_PAINT, WM_TIMER}},
                       OrderCase{"PostedPaint", true, false, true, false, {WM_USER, WM_PAINT}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Messages, PostedMessagesKeepTheirOrder) {
   for (UINT i = 0; i < 5; ++i) PostMessageA(window, WM_USER + i, i, 0);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"TimerRangeTwiceRemovesOne", 1, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD, {WM_TIMER}},
         FilterCase{"RangeUser", 0, WM_USER + 2, WM_USER + 3, PM_REMOVE, {WM_USER + 2, WM_USER + 3}},
         FilterCase{"NoRemoveLeavesIt", 0, 0, 0, PM_NOREMOVE, {WM_USER + 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Messages, NoRemoveLeavesTheMessageQueued) {
   PostMessageA(window, WM_USER, 0, 0);

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CreationCase{"Hidden", 0, 0, true, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}},
         CreationCase{"Refused", -1, WS_VISIBLE, false,
                      {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Windows, SizeMessageCarriesTheClientSize) {
   HWND window = MakeWindow(0, 0, 300, 200);

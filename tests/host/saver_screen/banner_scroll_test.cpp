@@ -110,7 +110,7 @@ const ScrollCase kScrolls[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Banners, BannerScroll, ::testing::ValuesIn(kScrolls),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A banner area without a NUL is shown to its end and never past it: its
 // width is that of all 2048 bytes.

@@ -96,6 +96,6 @@ const FocusCase kFocusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, SceneFollowsFocus, ::testing::ValuesIn(kFocusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -73,7 +73,7 @@ const LayoutCase kLayouts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, SaverLayout, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

@@ -7,8 +7,10 @@
 namespace test_support {
 
 __attribute__((noinline, no_sanitize("undefined"))) inline void WriteThroughNull() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+  // The pointer itself is volatile, so the compiler cannot know it is null
+  // and turn the store into something else.
+  int* volatile nowhere = nullptr;
+  *static_cast<volatile int*>(nowhere) = 1;
 }
 
 __attribute__((noinline, no_sanitize("undefined"))) inline void DivideByZero() {

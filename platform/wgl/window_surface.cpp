@@ -223,6 +223,12 @@ void ReleaseDeadSurfaces() {
   }
 }
 
+int LiveSurfaceCount() {
+  int live = 0;
+  for (const auto& [window, s] : Surfaces()) live += s.surface != EGL_NO_SURFACE ? 1 : 0;
+  return live;
+}
+
 }  // namespace platform::wgl
 
 using namespace platform::wgl;

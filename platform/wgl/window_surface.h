@@ -33,4 +33,8 @@ void BringFrameToStore(HWND window);
 // Releases the surfaces of windows that no longer exist.
 void ReleaseDeadSurfaces();
 
+// The EGL surfaces the windows hold now (pbuffers and window surfaces).
+// The surfaces belong to the drawing thread: read them there.
+int LiveSurfaceCount();
+
 }  // namespace platform::wgl

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gdi/test_windows.h"
+#include "platform/live_objects.h"
 #include "platform/modules.h"
 #include "song_writer.h"
 #include "tests/support/scratch_folder.h"
@@ -171,6 +172,34 @@ TEST_F(Handles, EachKindsCallsRefuseEveryOtherKindAndTheirOwnOnceStale) {
   for (int kind = 0; kind < kKinds; ++kind) {
     if (kind == kMemory) continue;  // a freed block's address is the C library's to give out again
     EXPECT_TRUE(Refuses(kind, handles[kind])) << "a stale " << kKindNames[kind];
+  }
+}
+
+// The live count each kind's handles are counted in (global memory blocks
+// are the C library's, not handles of the scheme).
+int platform::LiveObjects::* const kLiveCount[kKinds] = {
+    &platform::LiveObjects::windows,    &platform::LiveObjects::deviceContexts, &platform::LiveObjects::gdiObjects,
+    &platform::LiveObjects::glContexts, &platform::LiveObjects::mciDevices,     &platform::LiveObjects::files,
+    &platform::LiveObjects::searches,   &platform::LiveObjects::registryKeys,   &platform::LiveObjects::modules,
+    nullptr};
+
+TEST_F(Handles, EachReleaseTakesOneFromItsOwnKindsLiveCount) {
+  for (int kind = 0; kind < kKinds; ++kind) {
+    platform::LiveObjects before = platform::CountLiveObjects();
+    ASSERT_TRUE(Release(kind)) << kKindNames[kind];
+    platform::LiveObjects expected = before;
+    if (kLiveCount[kind] != nullptr) {
+      EXPECT_GE(before.*kLiveCount[kind], 1) << kKindNames[kind];
+      --(expected.*kLiveCount[kind]);
+    }
+    platform::LiveObjects after = platform::CountLiveObjects();
+    // A file, a search or a song may hold a descriptor that goes with it.
+    EXPECT_LE(after.openDescriptors, before.openDescriptors) << "releasing a " << kKindNames[kind];
+    expected.openDescriptors = after.openDescriptors;
+    EXPECT_EQ(after, expected) << "releasing a " << kKindNames[kind];
+    // A stale handle released again takes nothing from any count.
+    Release(kind);
+    EXPECT_EQ(platform::CountLiveObjects(), after) << "releasing a stale " << kKindNames[kind];
   }
 }
 

@@ -12,6 +12,10 @@
 // skipping live ones, so a stale handle does not reach a newer object soon.
 // Either way the caller gives the platform's failure result.
 //
+// Each table reports the handles it files and drops to its kind's live count
+// (CountLiveHandle below), so the live handles of a kind are known in one
+// place however many tables of the kind there are.
+//
 // Locking: each table has a lock of its own, held only inside the table's
 // calls, never while a caller's code runs. Find gives a shared hold on the
 // object: it stays alive for as long as the caller keeps the hold (the length
@@ -54,6 +58,11 @@ constexpr uintptr_t MakeHandle(HandleKind kind, uintptr_t serial) {
   return kHandleMark | (static_cast<uintptr_t>(kind) << kHandleKindShift) | (serial & kHandleSerialMask);
 }
 
+// The live handles of each kind: a table adds one as it files a handle and
+// takes one from its own kind as it drops one (platform/core/handle_counts.cpp).
+void CountLiveHandle(HandleKind kind, int change);
+int LiveHandleCount(HandleKind kind);
+
 template <typename Object>
 class HandleTable {
  public:
@@ -71,6 +80,7 @@ class HandleTable {
       uintptr_t handle = MakeHandle(kind_, serial_);
       if (objects_.count(handle) == 0) {
         objects_.emplace(handle, Entry{std::move(object), ++added_});
+        CountLiveHandle(kind_, +1);
         return handle;
       }
     }
@@ -83,6 +93,7 @@ class HandleTable {
     std::lock_guard<std::mutex> hold(lock_);
     if (handle == 0 || objects_.count(handle) != 0) return false;
     objects_.emplace(handle, Entry{std::move(object), ++added_});
+    CountLiveHandle(kind_, +1);
     return true;
   }
 
@@ -110,6 +121,7 @@ class HandleTable {
     if (found == objects_.end()) return nullptr;
     Held object = std::move(found->second.object);
     objects_.erase(found);
+    CountLiveHandle(kind_, -1);
     return object;
   }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,8 +74,10 @@ std::mutex playLock;
 std::map<MCIDEVICEID, Play> plays;
 MCIDEVICEID hookDevice = 0;  // the play the finished-hook ends
 
+// The latest calls only: a saver sends a few commands a song for as long as
+// it runs, and a trace of them all would grow without end.
 std::mutex traceLock;
-std::vector<MciCall> trace;
+std::deque<MciCall> trace;
 
 void Post(const std::vector<Notice>& notices) {
   for (const Notice& n : notices) PostMessageA(n.window, MM_MCINOTIFY, n.code, n.device);
@@ -304,7 +307,7 @@ MCIERROR Dispatch(MCIDEVICEID device, UINT command, DWORD_PTR flags, DWORD_PTR p
 
 std::vector<MciCall> MciCalls() {
   std::lock_guard<std::mutex> hold(traceLock);
-  return trace;
+  return std::vector<MciCall>(trace.begin(), trace.end());
 }
 
 void ClearMciCalls() {
@@ -335,5 +338,6 @@ MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flag
   }
   std::lock_guard<std::mutex> hold(platform::traceLock);
   platform::trace.push_back(std::move(call));
+  if (platform::trace.size() > platform::kMciTraceLength) platform::trace.pop_front();
   return result;
 }

@@ -135,6 +135,20 @@ TEST_F(SongDevices, CommandsToDevicesThatAreNotOpenFail) {
   EXPECT_EQ(mciSendCommandA(0, 0x0899, 0, 0), MCIERR_UNRECOGNIZED_COMMAND);
 }
 
+// A saver sends commands for as long as it runs: the trace keeps the latest
+// of them, oldest first, and drops the rest.
+TEST_F(SongDevices, TheTraceKeepsOnlyTheLatestCalls) {
+  platform::ClearMciCalls();
+  const MCIDEVICEID kSent = platform::kMciTraceLength + 100;
+  for (MCIDEVICEID id = 1; id <= kSent; ++id) mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0);
+  std::vector<platform::MciCall> calls = platform::MciCalls();
+  ASSERT_EQ(calls.size(), platform::kMciTraceLength);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    ASSERT_EQ(calls[i].device, kSent - platform::kMciTraceLength + 1 + i) << i;
+    ASSERT_EQ(calls[i].result, MCIERR_INVALID_DEVICE_ID) << i;
+  }
+}
+
 // The end of a notifying play arrives when the song's length has passed on
 // the clock, the WAVE's from its samples, the MIDI's from its events.
 TEST_F(SongDevices, EndOfSongNotifiesAfterItsLength) {

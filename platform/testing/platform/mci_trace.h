@@ -1,5 +1,6 @@
-// What the song devices were asked to do, for tests: every mciSendCommandA
-// call in order with its result, and whether songs are heard or only timed.
+// What the song devices were asked to do, for tests: the latest
+// mciSendCommandA calls in order with their results, and whether songs are
+// heard or only timed.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ struct MciCall {
   MCIERROR result;
   uint64_t at;  // the layer's clock when the command was sent
 };
+
+// The trace keeps this many calls, the latest; older ones are dropped.
+constexpr size_t kMciTraceLength = 4096;
 
 std::vector<MciCall> MciCalls();
 void ClearMciCalls();

@@ -33,6 +33,8 @@ class SaverRun {
   SaverRun(int width, int height);
 
   void WritePackage(const PackageContents& contents) { root_.WritePackage(contents); }
+  // Where the package lies (host path); the songs go beside it.
+  const std::string& packageFile() const { return root_.packageFile(); }
 
   // Runs `action` inside the saver's loop `ms` after the saver window was
   // created. Timers due at the same moment come after it.

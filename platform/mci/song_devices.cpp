@@ -317,11 +317,6 @@ void ClearMciCalls() {
 
 bool MciSongsHeard() { return MixerHeard(); }
 
-int MciOpenDeviceCount() {
-  std::lock_guard<std::mutex> hold(apiLock);
-  return static_cast<int>(devices.Count());
-}
-
 }  // namespace platform
 
 MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags, DWORD_PTR param) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/live_objects.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
 #include "song_writer.h"
@@ -119,7 +120,7 @@ TEST_F(SongDevices, OpenPicksTheDeviceAndRefusesWhatItCannotPlay) {
       EXPECT_EQ(id, 0u) << c.name;
     }
   }
-  EXPECT_EQ(platform::MciOpenDeviceCount(), 0);
+  EXPECT_EQ(platform::CountLiveObjects().mciDevices, 0);
   EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, 0), MCIERR_NULL_PARAMETER_BLOCK);
 }
 

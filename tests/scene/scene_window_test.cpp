@@ -11,6 +11,7 @@
 #include "scene/palette.h"
 #include "scene/scene_state.h"
 #include "scene/scene_window.h"
+#include "platform/live_objects.h"
 #include "platform/mci_trace.h"
 #include "scene_window_fixture.h"
 
@@ -290,7 +291,7 @@ TEST(SceneWindow, SongNotificationCodes) {
   }
   EXPECT_EQ(OpenedSongs().back(), "juk00001.wav") << "the list wraps";
   host.DestroyScene();
-  EXPECT_EQ(platform::MciOpenDeviceCount(), 0) << "the destruction stops the song";
+  EXPECT_EQ(platform::CountLiveObjects().mciDevices, 0) << "the destruction stops the song";
 }
 
 // A preview plays nothing, whatever lies beside the package.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/live_objects.h"
 #include "platform/mci_trace.h"
 #include "song_fixture.h"
 
@@ -254,7 +255,7 @@ TEST_F(SongSteps, TeardownStopsAndClosesTheSong) {
     EXPECT_EQ(call.flags, static_cast<DWORD>(MCI_WAIT));
     EXPECT_EQ(call.result, 0u);
   }
-  EXPECT_EQ(platform::MciOpenDeviceCount(), 0);
+  EXPECT_EQ(platform::CountLiveObjects().mciDevices, 0);
 }
 
 }  // namespace

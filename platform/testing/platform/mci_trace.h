@@ -31,7 +31,4 @@ void ClearMciCalls();
 // devices only time them.
 bool MciSongsHeard();
 
-// Devices open now.
-int MciOpenDeviceCount();
-
 }  // namespace platform

@@ -2,15 +2,12 @@
 // run: nothing may pile up.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdio>
 #include <memory>
-#include <type_traits>
 
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
-#include "platform/handle_table.h"
+#include "platform/live_objects.h"
 #include "saver_run.h"
 #include "tests/support/resident_memory.h"
 #include "scene/scene_state.h"
@@ -20,73 +17,6 @@ namespace {
 using namespace saver_test;
 
 using test_support::ResidentKilobytes;
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* folder = opendir("/proc/self/fd")) {
-    while (readdir(folder) != nullptr) ++count;
-    closedir(folder);
-  }
-  return count;
-}
-
-// Live layer handles of one kind. The layer numbers each kind's handles
-// upwards (platform/handle_table.h), so every handle made so far has a
-// serial no higher than `top`; `alive` tells a live one by a call that
-// fails for any other.
-template <typename Alive>
-int LiveHandles(platform::HandleKind kind, uintptr_t top, Alive alive) {
-  int live = 0;
-  for (uintptr_t serial = 1; serial <= top; ++serial) live += alive(platform::MakeHandle(kind, serial)) ? 1 : 0;
-  return live;
-}
-
-uintptr_t SerialOf(uintptr_t handle) { return handle & platform::kHandleSerialMask; }
-
-template <typename Handle>
-Handle AsHandle(uintptr_t value) {
-  if constexpr (std::is_pointer_v<Handle>) {
-    return reinterpret_cast<Handle>(value);
-  } else {
-    return static_cast<Handle>(value);
-  }
-}
-
-// How many windows, device contexts, GDI objects and open files the layer
-// holds now.
-struct Census {
-  int windows, deviceContexts, gdiObjects, files;
-};
-
-Census TakeCensus() {
-  using platform::HandleKind;
-  using platform::HandleValue;
-  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-  uintptr_t gdiTop = SerialOf(HandleValue(brush));
-  DeleteObject(brush);
-  HDC screen = GetDC(nullptr);
-  uintptr_t dcTop = SerialOf(HandleValue(screen));
-  ReleaseDC(nullptr, screen);
-  // No window is made between the scene window and the census but the
-  // saver's own.
-  uintptr_t windowTop = SerialOf(HandleValue(sceneWindow)) + 8;
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  HFILE file = _lopen(self, OF_READ);
-  uintptr_t fileTop = SerialOf(HandleValue(file));
-  _lclose(file);
-  Census census;
-  census.windows = LiveHandles(HandleKind::kWindow, windowTop,
-                               [](uintptr_t h) { return IsWindow(AsHandle<HWND>(h)) != FALSE; });
-  census.deviceContexts = LiveHandles(HandleKind::kDeviceContext, dcTop,
-                                      [](uintptr_t h) { return GetDeviceCaps(AsHandle<HDC>(h), PLANES) != 0; });
-  census.gdiObjects = LiveHandles(HandleKind::kGdiObject, gdiTop,
-                                  [](uintptr_t h) { return GetObjectType(AsHandle<HGDIOBJ>(h)) != 0; });
-  census.files = LiveHandles(HandleKind::kFile, fileTop, [](uintptr_t h) {
-    return _llseek(AsHandle<HFILE>(h), 0, FILE_CURRENT) != HFILE_ERROR;
-  });
-  return census;
-}
 
 // What one scene window held, to be checked once it is gone.
 struct Held {
@@ -125,10 +55,8 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
   const int kCycles = 1000;
   const uint64_t kCycle = 1200;  // lost at 0, back at 100, scene again at 1100
   long settledMemory = 0;
-  int settledDescriptors = 0;
   int rebuilt = 0;
-  Census settledHandles{};
-  uintptr_t lastContext = 0;
+  platform::LiveObjects settled{};
   auto held = std::make_shared<Held>();
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     uint64_t start = 2000 + kCycle * uint64_t(cycle);
@@ -145,20 +73,13 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
       if (IsWindow(sceneWindow) && sceneWindow != held->window) ++rebuilt;
       if (cycle == 99) {
         settledMemory = ResidentKilobytes();
-        settledDescriptors = OpenDescriptors();
-        settledHandles = TakeCensus();
+        settled = platform::CountLiveObjects();
       }
       if (cycle == kCycles - 1) {
-        Census now = TakeCensus();
-        EXPECT_EQ(now.windows, settledHandles.windows);
-        EXPECT_EQ(now.deviceContexts, settledHandles.deviceContexts);
-        EXPECT_EQ(now.gdiObjects, settledHandles.gdiObjects);
-        EXPECT_EQ(now.files, settledHandles.files);
-        printf("live layer handles after cycles 100 and 1000: %d and %d windows, %d and %d device contexts, "
-               "%d and %d GDI objects, %d and %d files\n",
-               settledHandles.windows, now.windows, settledHandles.deviceContexts, now.deviceContexts,
-               settledHandles.gdiObjects, now.gdiObjects, settledHandles.files, now.files);
-        lastContext = platform::HandleValue(sceneContext);
+        platform::LiveObjects now = platform::CountLiveObjects();
+        EXPECT_EQ(now, settled) << "live handles of each kind, GL surfaces and open descriptors";
+        printf("what the layer holds after cycles 100 and 1000:\n  %s\n  %s\n",
+               platform::DescribeLiveObjects(settled).c_str(), platform::DescribeLiveObjects(now).c_str());
       }
     });
   }
@@ -167,12 +88,8 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
   long grown = ResidentKilobytes() - settledMemory;
   printf("resident memory over cycles 100 to 1000: %+ld kB\n", grown);
   EXPECT_LT(grown, 8 * 1024) << "resident memory grew by " << grown << " kB over 900 cycles";
-  EXPECT_EQ(OpenDescriptors(), settledDescriptors) << "open files, GL devices and sockets";
   // Once the saver has ended, no GL context of its thousand scenes is left.
-  ASSERT_NE(lastContext, 0u);
-  EXPECT_EQ(LiveHandles(platform::HandleKind::kGlContext, SerialOf(lastContext) + 8,
-                        [](uintptr_t h) { return wglDeleteContext(AsHandle<HGLRC>(h)) != FALSE; }),
-            0);
+  EXPECT_EQ(platform::CountLiveObjects().glContexts, 0);
 }
 
 }  // namespace

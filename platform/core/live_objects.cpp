@@ -4,8 +4,8 @@
 #include <dirent.h>
 
 #include <cstring>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 #include "../wgl/window_surface.h"
 #include "platform/handle_table.h"

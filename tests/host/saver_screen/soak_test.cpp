@@ -153,7 +153,7 @@ TEST(SaverSoak, EightHoursOfFocusChangesAndSongsLeaveNothingBehind) {
   for (const std::string& song : songs) EXPECT_GE(opened[song], 20) << song << " among the latest songs opened";
 
   ASSERT_EQ(int(readings.size()), readingsPlanned);
-  std::printf("eight hours of saver time in %.1f s of wall time; after the first hour and at the end:\n",
+  std::printf("eight hours of saver time in %.1f s of wall time; readings each hour from the first, and at the end:\n",
               wallSeconds);
   for (const Reading& r : readings) Print(r);
   const Reading& settled = readings.front();

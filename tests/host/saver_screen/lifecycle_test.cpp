@@ -16,6 +16,7 @@ namespace {
 
 using namespace saver_test;
 
+using test_support::kSanitizedHeap;
 using test_support::ResidentKilobytes;
 
 // What one scene window held, to be checked once it is gone.
@@ -86,8 +87,11 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
   EXPECT_EQ(run.Run(2000 + kCycle * kCycles + 100), 0);
   EXPECT_EQ(rebuilt, kCycles);
   long grown = ResidentKilobytes() - settledMemory;
-  printf("resident memory over cycles 100 to 1000: %+ld kB\n", grown);
-  EXPECT_LT(grown, 8 * 1024) << "resident memory grew by " << grown << " kB over 900 cycles";
+  printf("resident memory over cycles 100 to 1000: %+ld kB%s\n", grown,
+         kSanitizedHeap ? " (not held to a bound under AddressSanitizer)" : "");
+  if (!kSanitizedHeap) {
+    EXPECT_LT(grown, 8 * 1024) << "resident memory grew by " << grown << " kB over 900 cycles";
+  }
   // Once the saver has ended, no GL context of its thousand scenes is left.
   EXPECT_EQ(platform::CountLiveObjects().glContexts, 0);
 }

@@ -33,6 +33,8 @@ namespace {
 
 using namespace saver_test;
 
+using test_support::kSanitizedHeap;
+
 constexpr uint64_t kMinute = 60 * 1000;
 constexpr uint64_t kHour = 60 * kMinute;
 constexpr uint64_t kRunLength = 8 * kHour;
@@ -55,21 +57,6 @@ constexpr uint64_t kWarmUp = 1 * kHour;
 // thousand songs) or a frame (twenty-four thousand) could not.
 constexpr long kHeapSlackBytes = 64 * 1024;
 constexpr long kResidentSlackKilobytes = 1024;
-
-// Under AddressSanitizer the heap is the sanitizer's, and freed blocks wait
-// in its quarantine: the figures measure that, not the saver. Its leak check
-// at exit looks at the heap its own way; the counts here hold the same.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedHeap = true;
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
 
 constexpr uint32_t kPanelColour = 0xC00000;
 

@@ -9,14 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gdi/test_windows.h"
+#include "tests/support/test_windows.h"
 #include "platform/clock.h"
 #include "platform/snapshot.h"
 #include "platform/testing.h"
 
 namespace {
 
-using gdi_test::MakeWindow;
+using test_support::MakeWindow;
 
 void Fill(HWND window, COLORREF color) {
   HDC dc = GetDC(window);

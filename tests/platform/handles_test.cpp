@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/test_windows.h"
+#include "tests/support/test_windows.h"
 #include "platform/live_objects.h"
 #include "platform/modules.h"
 #include "song_writer.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using gdi_test::MakeWindow;
+using test_support::MakeWindow;
 
 INT_PTR WINAPI Answer() { return 7; }
 

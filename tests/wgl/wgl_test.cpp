@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "gdi/test_windows.h"
+#include "tests/support/test_windows.h"
 #include "platform/testing.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-using gdi_test::MakeWindow;
+using test_support::MakeWindow;
 
 // The descriptor the scene asks for: double-buffered RGBA, 16-bit depth.
 PIXELFORMATDESCRIPTOR SceneRequest(HDC dc) {

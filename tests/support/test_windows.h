@@ -1,9 +1,10 @@
-// Plain windows on the headless screen for drawing tests.
+// Plain windows on the headless screen, for the tests that draw into windows
+// or bind GL contexts to them.
 #pragma once
 
 #include "win32.h"
 
-namespace gdi_test {
+namespace test_support {
 
 inline HWND MakeWindow(int x, int y, int width, int height, HWND parent = nullptr) {
   static bool registered = [] {
@@ -17,4 +18,4 @@ inline HWND MakeWindow(int x, int y, int width, int height, HWND parent = nullpt
   return CreateWindowExA(0, "GdiTestWindow", "", style, x, y, width, height, parent, nullptr, nullptr, nullptr);
 }
 
-}  // namespace gdi_test
+}  // namespace test_support

@@ -38,7 +38,7 @@ int Convert(const TestFolder& folder, const JpegPicture& picture, std::vector<ui
   std::vector<DWORD> offsets;
   std::string package = PackagePictures(folder, {EncodeJpeg(picture)}, &offsets);
   int result = ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0]);
-  *bmp = ReadHostFile(folder.Host("out.bmp"));
+  *bmp = ReadHostBytes(folder.Host("out.bmp"));
   return result;
 }
 
@@ -213,7 +213,7 @@ TEST(JpegToBmp, WhatCannotBeConvertedGivesZero) {
   std::vector<DWORD> offsets;
   std::vector<uint8_t> notJpeg(500, 0x42);
   std::string package = PackagePictures(folder, {jpeg, notJpeg}, &offsets);
-  DWORD size = static_cast<DWORD>(ReadHostFile(folder.Host("p.DAT")).size());
+  DWORD size = static_cast<DWORD>(ReadHostBytes(folder.Host("p.DAT")).size());
   std::string bmp = folder.Windows("out.bmp");
 
   const struct {
@@ -236,7 +236,7 @@ TEST(JpegToBmp, WhatCannotBeConvertedGivesZero) {
     EXPECT_EQ(ConvertJpegToBmp(c.package.c_str(), c.bmp.c_str(), c.offset), 0);
     EXPECT_EQ(HostFileExists(folder.Host("out.bmp")), c.bmpLeft);
     if (c.bmpLeft) {
-      EXPECT_EQ(ReadHostFile(folder.Host("out.bmp")).size(), 0u);
+      EXPECT_EQ(ReadHostBytes(folder.Host("out.bmp")).size(), 0u);
     }
   }
 }
@@ -252,7 +252,7 @@ TEST(JpegToBmp, StreamCutShortIsCompletedByTheDecoder) {
   std::vector<DWORD> offsets;
   std::string package = PackagePictures(folder, {jpeg}, &offsets);
   EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0]), 1);
-  EXPECT_EQ(ReadHostFile(folder.Host("out.bmp")).size(), 54u + 192 * 64);
+  EXPECT_EQ(ReadHostBytes(folder.Host("out.bmp")).size(), 54u + 192 * 64);
 }
 
 TEST(JpegToBmp, PicturesAboveTheSizeLimitAreRefusedAtOnce) {
@@ -266,7 +266,7 @@ TEST(JpegToBmp, PicturesAboveTheSizeLimitAreRefusedAtOnce) {
   EXPECT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[1]), 0);
   // Refused from the header: nothing was decoded.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(ReadHostFile(folder.Host("out.bmp")).size(), 0u);
+  EXPECT_EQ(ReadHostBytes(folder.Host("out.bmp")).size(), 0u);
 }
 
 TEST(JpegToBmp, FiftyMegapixelPicturesAreTaken) {
@@ -330,7 +330,7 @@ TEST(JpegToBmp, LargePicturesDecodeAtTheScaleTheirTextureNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edgeLimit);
     ASSERT_EQ(ConvertJpegToBmp(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], c.edgeLimit), 1);
-    std::vector<uint8_t> bmp = ReadHostFile(folder.Host("out.bmp"));
+    std::vector<uint8_t> bmp = ReadHostBytes(folder.Host("out.bmp"));
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(Le32(&bmp[18]), c.width);
     EXPECT_EQ(Le32(&bmp[22]), c.height);

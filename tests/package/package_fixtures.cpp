@@ -10,22 +10,15 @@
 #include "platform/paths.h"
 
 TestFolder::TestFolder() {
-  char pattern[] = "/tmp/glimmer-package-test-XXXXXX";
-  root_ = mkdtemp(pattern);
-  std::filesystem::create_directories(root_ + "/root");
-  std::filesystem::create_directories(root_ + "/runtime");
-  chmod((root_ + "/runtime").c_str(), 0700);
-  setenv("GLIMMER_WINDOWS_DIR", (root_ + "/root").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
-}
-
-TestFolder::~TestFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  std::filesystem::create_directories(folder_.Host("root"));
+  std::filesystem::create_directories(folder_.Host("runtime"));
+  chmod(folder_.Host("runtime").c_str(), 0700);
+  setenv("GLIMMER_WINDOWS_DIR", folder_.Host("root").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", folder_.Host("runtime").c_str(), 1);
 }
 
 std::string TestFolder::Host(const std::string& relative) const {
-  std::string path = root_ + "/" + relative;
+  std::string path = folder_.Host(relative);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   return path;
 }
@@ -37,7 +30,7 @@ void WriteHostFile(const std::string& hostPath, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> ReadHostFile(const std::string& hostPath) {
+std::vector<uint8_t> ReadHostBytes(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -7,28 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tools/glimmerkit/jpeg_encoder.h"
 #include "tools/glimmerkit/package_writer.h"
 
-// A fresh folder, removed with everything in it when the test ends. Also
-// points the layer's data root ($GLIMMER_WINDOWS_DIR) at root/ and its
-// private temporary folder ($XDG_RUNTIME_DIR) at runtime/ inside it.
+// A scratch folder that also stands for the layer's data root
+// ($GLIMMER_WINDOWS_DIR at root/ inside it) and its private temporary folder
+// ($XDG_RUNTIME_DIR at runtime/).
 class TestFolder {
  public:
   TestFolder();
-  ~TestFolder();
   // A host path inside the folder; folders on the way are made.
   std::string Host(const std::string& relative) const;
   // The same path, Windows-style, as the engine sees it.
   std::string Windows(const std::string& relative) const;
-  const std::string& root() const { return root_; }
+  std::string root() const { return folder_.Host(); }
 
  private:
-  std::string root_;
+  ScratchFolder folder_;
 };
 
 void WriteHostFile(const std::string& hostPath, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadHostFile(const std::string& hostPath);
+std::vector<uint8_t> ReadHostBytes(const std::string& hostPath);
 bool HostFileExists(const std::string& hostPath);
 
 struct Rgb {

@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/test_windows.h"
 #include "platform/clock.h"
 #include "platform/snapshot.h"
 #include "platform/testing.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_windows.h"
 #include "platform/live_objects.h"
 #include "platform/modules.h"
 #include "song_writer.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_windows.h"
 #include "win32.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "tests/support/test_windows.h"
 #include "platform/testing.h"
+#include "tests/support/test_windows.h"
 
 #include <GL/gl.h>
 

@@ -234,7 +234,7 @@ TEST(JpegToBmp, WhatCannotBeConvertedGivesZero) {
     SCOPED_TRACE(c.name);
     std::remove(folder.Host("out.bmp").c_str());
     EXPECT_EQ(ConvertJpegToBmp(c.package.c_str(), c.bmp.c_str(), c.offset), 0);
-    EXPECT_EQ(HostFileExists(folder.Host("out.bmp")), c.bmpLeft);
+    EXPECT_EQ(HostExists(folder.Host("out.bmp")), c.bmpLeft);
     if (c.bmpLeft) {
       EXPECT_EQ(ReadHostBytes(folder.Host("out.bmp")).size(), 0u);
     }

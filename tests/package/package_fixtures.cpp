@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/paths.h"
 
@@ -31,11 +30,9 @@ void WriteHostFile(const std::string& hostPath, const std::vector<uint8_t>& byte
 }
 
 std::vector<uint8_t> ReadHostBytes(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text = ReadHostFile(hostPath);
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
-
-bool HostFileExists(const std::string& hostPath) { return std::filesystem::exists(hostPath); }
 
 JpegPicture SolidPicture(unsigned width, unsigned height, Rgb colour) {
   return QuadrantPicture(width, height, colour, colour, colour, colour);

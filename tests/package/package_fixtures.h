@@ -29,7 +29,6 @@ class TestFolder {
 
 void WriteHostFile(const std::string& hostPath, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadHostBytes(const std::string& hostPath);
-bool HostFileExists(const std::string& hostPath);
 
 struct Rgb {
   uint8_t r, g, b;

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <utility>
 
-#include "../wgl/window_surface.h"
+#include "platform/gl_surfaces.h"
 #include "platform/handle_table.h"
 
 namespace platform {

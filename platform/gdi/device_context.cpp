@@ -1,7 +1,7 @@
 // Device context handles, their selected objects and drawing attributes.
-#include "device_context.h"
+#include "platform/device_context.h"
 
-#include "display_format.h"
+#include "platform/display_format.h"
 #include "gdi_objects.h"
 #include "platform/handle_table.h"
 

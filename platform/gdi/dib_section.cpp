@@ -2,7 +2,7 @@
 // directly, bottom-up (positive height) or top-down (negative height).
 #include <cstdlib>
 
-#include "device_context.h"
+#include "platform/device_context.h"
 #include "gdi_objects.h"
 
 namespace {

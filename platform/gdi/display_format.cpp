@@ -1,4 +1,4 @@
-#include "display_format.h"
+#include "platform/display_format.h"
 
 #include "platform/config.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device_context.h"
+#include "platform/device_context.h"
 
 namespace platform::gdi {
 

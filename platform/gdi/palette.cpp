@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device_context.h"
-#include "display_format.h"
+#include "platform/device_context.h"
+#include "platform/display_format.h"
 #include "gdi_objects.h"
 
 namespace platform::gdi {

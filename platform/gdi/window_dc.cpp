@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "device_context.h"
+#include "platform/device_context.h"
 #include "draw_target.h"
 #include "gdi_objects.h"
-#include "../wgl/window_surface.h"
+#include "platform/gl_surfaces.h"
 #include "platform/snapshot.h"
 #include "platform/window_canvas.h"
 #include "win32/user.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "../gdi/device_context.h"
-#include "../gdi/display_format.h"
+#include "platform/device_context.h"
+#include "platform/display_format.h"
 #include "egl_display.h"
 #include "win32/user.h"
 

@@ -8,6 +8,7 @@
 
 #include <EGL/egl.h>
 
+#include "platform/gl_surfaces.h"
 #include "win32/wgl.h"
 
 namespace platform::wgl {
@@ -24,17 +25,7 @@ void NoteWindowContext(HWND window, HGLRC context);
 // Forgets a deleted context wherever it was noted.
 void ForgetContext(HGLRC context);
 
-// GDI is about to draw through the window's device context. A window whose
-// frames go straight to the display (on X11) would hide that drawing: its
-// last frame is read back into the store, its native window goes, and its
-// later frames go through the store too, where GDI drawing shows over them.
-void BringFrameToStore(HWND window);
-
 // Releases the surfaces of windows that no longer exist.
 void ReleaseDeadSurfaces();
-
-// The EGL surfaces the windows hold now (pbuffers and window surfaces).
-// The surfaces belong to the drawing thread: read them there.
-int LiveSurfaceCount();
 
 }  // namespace platform::wgl

@@ -28,13 +28,36 @@ start_saver() {
   pids+=("$saver")
 }
 
-# The id of the window titled $1, waiting up to 30 s for it (the machine may
-# be busy).
+# The id of the window titled $1, waiting up to $2 s (30 by default: the
+# machine may be busy) for it.
 window_titled() {
   local id
-  for _ in $(seq 300); do
+  for _ in $(seq $((${2:-30} * 10))); do
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Asks the Windows 95/98 family's saver for its password dialog and waits
+# until it has the keyboard. The saver ignores input for a moment after each
+# answer (measured from when the answer is checked, which a busy machine
+# delays), so the key is sent again until the dialog shows; shift types
+# nothing into the dialog should one arrive there all the same.
+ask_password() {
+  for _ in $(seq 20); do
+    xdotool key shift
+    dialog=$(window_titled "Windows Screen Saver" 3) && break
+  done
+  [ -n "${dialog:-}" ] || return 1
+  wait_focus "$dialog"
+}
+
+# Waits up to 30 s until no window is titled $1.
+window_gone() {
+  for _ in $(seq 300); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   return 1
@@ -197,8 +220,9 @@ win9x)
   export GLIMMER_PLATFORM=win9x
   grabs() { "$grab_probe" >/dev/null && echo free || echo held; }
   start_saver "$work/glimmerdemo" /a
-  window_titled "Change Password" >/dev/null || fail "/a showed no password dialog"
-  sleep 0.5
+  # Keys typed before the dialog has the keyboard would go elsewhere.
+  dialog=$(window_titled "Change Password") || fail "/a showed no password dialog"
+  wait_focus "$dialog" || fail "the password dialog did not get the keyboard"
   xdotool type --delay 20 "Glimmer7"
   xdotool key Tab
   xdotool type --delay 20 "Glimmer7"
@@ -216,17 +240,14 @@ win9x)
   saver_window
   for _ in $(seq 50); do [ "$(grabs)" = held ] && break; sleep 0.1; done
   [ "$(grabs)" = held ] || fail "the X grabs are not held while the password is needed"
-  xdotool key a
-  window_titled "Windows Screen Saver" >/dev/null || fail "a key did not ask for the password"
-  sleep 0.5
+  ask_password || fail "a key did not ask for the password"
   xdotool type --delay 20 "wrong"
   xdotool key Return
-  sleep 1.5
+  # Checking a password takes a while on a busy machine.
+  window_gone "Windows Screen Saver" || fail "the password dialog stayed after a wrong password"
   still_running "$saver" "a wrong password ended the saver"
   [ "$(grabs)" = held ] || fail "the X grabs were given up after a wrong password"
-  xdotool key a
-  window_titled "Windows Screen Saver" >/dev/null || fail "a key after a wrong password did not ask again"
-  sleep 0.5
+  ask_password || fail "a key after a wrong password did not ask again"
   xdotool type --delay 20 "Glimmer7"
   xdotool key Return
   wait_exit "$saver" 20

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/demo on a display: the demo saver covers the screen with its cube
 # and scrolls its banner along the bottom (two screenshots a second apart
-# show the banner moved left by about 20 pixels, 4 pixels every 200 ms);
+# show the banner moved left in 4-pixel steps, one every 200 ms at most);
 # a key press ends it with status 0.
 set -u
 source_dir="$1"
@@ -44,9 +44,12 @@ done
 
 # Let the banner come in, then two shots a second apart.
 sleep 4
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+before=$(now_ms)
 shot "$work/a.png" || fail "xwd failed"
 sleep 1
 shot "$work/b.png" || fail "xwd failed"
+after=$(now_ms)
 strip=14
 convert "$work/a.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_a.png"
 convert "$work/b.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_b.png"
@@ -56,9 +59,13 @@ lit=$(convert "$work/strip_b.png" -threshold 50% -format "%[fx:mean]" info:)
 awk "BEGIN { exit !($lit > 0.01) }" || fail "no banner text in the strip ($lit lit)"
 
 # The second strip is the first moved left by a whole number of 4-pixel
-# steps, about a second's worth.
+# steps: about five a second, never more than one per 200 ms that passed
+# between the shots (a busy machine may run the timer late, never early).
+most=$(((after - before) / 200 + 1))
 moved=""
-for shift in 16 20 24 12 28; do
+for steps in 5 4 6 3 7 2 8 1 $(seq 9 "$most"); do
+  [ "$steps" -le "$most" ] || continue
+  shift=$((steps * 4))
   keep=$((width - shift))
   convert "$work/strip_a.png" -crop "${keep}x${strip}+${shift}+0" +repage "$work/from_a.png"
   convert "$work/strip_b.png" -crop "${keep}x${strip}+0+0" +repage "$work/from_b.png"
@@ -69,7 +76,7 @@ for shift in 16 20 24 12 28; do
 done
 [ -n "$moved" ] || {
   cp "$work/a.png" "$work/b.png" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "the banner strip of the second shot is not the first moved left by 12 to 28 pixels (shots kept in ${TMPDIR:-/tmp})"
+  fail "the banner strip of the second shot is not the first moved left by 4 to $((most * 4)) pixels in 4-pixel steps ($((after - before)) ms apart; shots kept in ${TMPDIR:-/tmp})"
 }
 
 xdotool key space

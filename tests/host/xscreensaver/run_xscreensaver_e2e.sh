@@ -76,10 +76,8 @@ for _ in $(seq 50); do
 done
 [ -n "${id:-}" ] || fail "xlogo's window did not appear"
 area=300x220+110+90  # inside xlogo's window
-sleep 0.5
-shot before
-w=$(white before "$area")
-below 0.5 "$w" || fail "xlogo's window is not white before the saver ($w)"
+drawn_white() { w=$(white before "$area"); below 0.5 "$w"; }
+shot_until before drawn_white || fail "xlogo's window is not white before the saver ($w)"
 
 # 1. A preview in another program's window, its id in hexadecimal.
 "$work/bin/glimmerdemo.scr" --window-id "$id" >"$work/preview.log" 2>&1 &
@@ -91,11 +89,12 @@ end_within_a_second $preview "--window-id"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the preview"
 echo "e2e: --window-id $id covered the window (white $w) and ended on SIGTERM"
 
-# The same id in decimal.
+# The same id in decimal, once xlogo has painted its window again.
+shot_until before drawn_white || fail "xlogo's window is not white again after the preview ($w)"
 "$work/bin/glimmerdemo.scr" -window-id "$((id))" >"$work/preview-decimal.log" 2>&1 &
 preview=$!
 pids+=($preview)
-sleep 2
+shot_until preview preview_covers || fail "-window-id $((id)): xlogo's window still shows white ($w)"
 kill -0 $preview 2>/dev/null || fail "-window-id $((id)) ended by itself"
 end_within_a_second $preview "-window-id (decimal)"
 
@@ -120,10 +119,11 @@ kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the saver"
 echo "e2e: --root with XSCREENSAVER_WINDOW=$id covered the window (white $w) and ended on SIGTERM"
 
 # The window goes away: the saver goes with it.
+shot_until before drawn_white || fail "xlogo's window is not white again after the saver ($w)"
 "$work/bin/glimmerdemo.scr" --window-id "$id" >"$work/orphan.log" 2>&1 &
 orphan=$!
 pids+=($orphan)
-sleep 2
+shot_until preview preview_covers || fail "--window-id $id (the orphan): xlogo's window still shows white ($w)"
 kill $xlogo_pid
 for _ in $(seq 10); do kill -0 $orphan 2>/dev/null || break; sleep 0.1; done
 ! kill -0 $orphan 2>/dev/null || fail "the preview still runs a second after its window went away"

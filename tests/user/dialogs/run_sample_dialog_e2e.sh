@@ -17,8 +17,8 @@ start_xvfb 400x300
 GLIMMER_BACKEND=sdl GLIMMER_CLOCK=real "$sample" >"$work/sample.log" 2>&1 &
 pids+=($!)
 wait_for "$work/sample.log" '^ready$' || fail "the dialog did not start"
-sleep 1
-screen_matches "$work/headless.png"
+# A busy machine may take a while to draw it.
+screen_matches "$work/headless.png" 40
 
 # The focus starts in the password edit.
 xdotool type --delay 50 "secret" || fail "xdotool type failed"

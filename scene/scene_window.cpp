@@ -14,12 +14,15 @@
 
 namespace {
 
+PictureLoading loading;
+char packagePath[MAX_PATH];
+
 // Every creation starts from nothing. The context and palette handles are
 // cleared too (the previous window cleared them as it released them): a
 // destruction after a failed creation must find nothing to release.
 void ResetSceneState() {
   for (int slot = 0; slot < kPictureSlots; ++slot) {
-    pictureDib[slot] = nullptr;
+    loading.pictureDib[slot] = nullptr;
     textureEdge[slot] = 0;
     texturePixels[slot] = nullptr;
     textureBitmap[slot] = nullptr;
@@ -64,7 +67,7 @@ LRESULT CreateScene(HWND window) {
   tiltAngle = DWORD(RuntimeRand() % 360);
 
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(intptr_t(GetWindowLongA(window, GWL_HINSTANCE)));
-  HFILE package = OpenContentPackage(instance);
+  HFILE package = OpenContentPackage(instance, packagePath);
   if (package == HFILE_ERROR) return -1;
   SceneSettings settings{};
   ReadSceneSettings(package, &settings);
@@ -76,7 +79,7 @@ LRESULT CreateScene(HWND window) {
   FreePackageText(name);
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
-  LoadPackagePictures(window, package, descriptionEnd, imageCount, TextureEdgeLimit(window));
+  LoadPackagePictures(loading, window, packagePath, package, descriptionEnd, imageCount, TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
   SetScenePixelFormat(dc);
@@ -90,8 +93,8 @@ LRESULT CreateScene(HWND window) {
   // its texture is made, and its texel copy goes: at most one picture is
   // ever held twice.
   for (int slot = 0; slot < UsedPictureSlots(); ++slot) {
-    if (pictureDib[slot] == nullptr) continue;
-    MakeTexture(window, &pictureDib[slot], &textureEdge[slot], &textureBitmap[slot], &texturePixels[slot]);
+    if (loading.pictureDib[slot] == nullptr) continue;
+    MakeTexture(window, &loading.pictureDib[slot], &textureEdge[slot], &textureBitmap[slot], &texturePixels[slot]);
     FillOpaqueAlpha();
     if (slot < SolidSlotCount()) MakeTextureObject(slot);
   }
@@ -129,11 +132,8 @@ void DestroyScene(HWND window) {
     DeleteObject(scenePalette);
     scenePalette = nullptr;
   }
+  FreeLoadedPictures(loading);
   for (int slot = 0; slot < kPictureSlots; ++slot) {
-    if (pictureDib[slot] != nullptr) {
-      FreePackedDib(pictureDib[slot]);
-      pictureDib[slot] = nullptr;
-    }
     if (textureBitmap[slot] != nullptr) {
       DeleteObject(textureBitmap[slot]);
       textureBitmap[slot] = nullptr;

@@ -68,9 +68,9 @@ TEST(MakeTexture, PictureStretchedOntoASquare) {
   BareGl gl(8, 8);
   ASSERT_TRUE(gl.ok());
   imageCount = 1;
-  pictureDib[0] = TwoTonePicture(200, 100, 0xFF0000, 0x0000FF);
-  EXPECT_EQ(MakeTexture(nullptr, &pictureDib[0], &textureEdge[0], &textureBitmap[0], &texturePixels[0]), 1);
-  EXPECT_EQ(pictureDib[0], nullptr) << "the picture is released once made";
+  PackedDib picture = TwoTonePicture(200, 100, 0xFF0000, 0x0000FF);
+  EXPECT_EQ(MakeTexture(nullptr, &picture, &textureEdge[0], &textureBitmap[0], &texturePixels[0]), 1);
+  EXPECT_EQ(picture, nullptr) << "the picture is released once made";
   ASSERT_EQ(textureEdge[0], 128);
   ASSERT_NE(textureBitmap[0], nullptr);
   ASSERT_NE(texturePixels[0], nullptr);
@@ -153,7 +153,7 @@ TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   int edge = TextureEdgeLimit(nullptr);
   ASSERT_GE(edge, 1024);
   imageCount = 1;
-  pictureDib[0] = TwoTonePicture(2 * edge - 1, 1, 0xFF0000, 0xFF0000);  // mean side `edge`
+  PackedDib picture = TwoTonePicture(2 * edge - 1, 1, 0xFF0000, 0xFF0000);  // mean side `edge`
   rlimit kept;
   getrlimit(RLIMIT_AS, &kept);
   rlimit tight = kept;
@@ -164,10 +164,10 @@ TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   fclose(status);
   tight.rlim_cur = pages * 4096ul + size_t(edge) * size_t(edge) * 2;
   ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-  int made = MakeTexture(nullptr, &pictureDib[0], &textureEdge[0], &textureBitmap[0], &texturePixels[0]);
+  int made = MakeTexture(nullptr, &picture, &textureEdge[0], &textureBitmap[0], &texturePixels[0]);
   setrlimit(RLIMIT_AS, &kept);
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(pictureDib[0], nullptr);
+  EXPECT_EQ(picture, nullptr);
   EXPECT_EQ(textureEdge[0], 0);
   EXPECT_EQ(textureBitmap[0], nullptr);
   EXPECT_EQ(texturePixels[0], nullptr);

@@ -1,3 +1,7 @@
+// The scene window's procedure: the creation builds a Scene record from the
+// package (settings, songs, pictures, then the GL context, textures and
+// solid list) and hangs it on the window; the size, paint, timer and palette
+// messages work on that record; the destruction releases it.
 #include "scene/scene_window.h"
 
 #include "package/content_package.h"

@@ -16,7 +16,7 @@ namespace {
 // Small texture edges keep each run quick: large pictures decode at 1/8.
 constexpr int kEdgeLimit = 128;
 
-void DrawEachPicture() {
+void DrawEachPicture(PictureLoading& loading) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = 32;
@@ -27,14 +27,13 @@ void DrawEachPicture() {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   HGDIOBJ previous = SelectObject(dc, bitmap);
-  for (PackedDib& dib : pictureDib) {
+  for (PackedDib dib : loading.pictureDib) {
     if (dib == nullptr) continue;
     int64_t height = DibHeight(dib);
     DrawPackedDib(dc, 0, 0, 32, 32, dib, 0, 0, DibWidth(dib), static_cast<int>(height < 0 ? -height : height),
                   SRCCOPY);
-    FreePackedDib(dib);
-    dib = nullptr;
   }
+  FreeLoadedPictures(loading);
   SelectObject(dc, previous);
   DeleteObject(bitmap);
   DeleteDC(dc);
@@ -45,8 +44,7 @@ void DrawEachPicture() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = WriteFuzzFile("fuzz.DAT", data, size);
   if (path.size() >= MAX_PATH) return 0;
-  strcpy(packagePath, path.c_str());
-  HFILE package = _lopen(packagePath, OF_READ | OF_SHARE_DENY_NONE);
+  HFILE package = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
   if (package == HFILE_ERROR) return 0;
   char banner[kBannerSize];
   ReadPackageBanner(package, banner);
@@ -55,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadSceneSettings(package, &settings);
   FreePackageText(ReadSaverName(package));
   LONG descriptionEnd = SkipPackageText(package);
-  LoadPackagePicturesForWidth(640, package, descriptionEnd, settings.imageCount, kEdgeLimit);
-  DrawEachPicture();
+  PictureLoading loading;
+  LoadPackagePicturesForWidth(loading, 640, path.c_str(), package, descriptionEnd, settings.imageCount, kEdgeLimit);
+  DrawEachPicture(loading);
   return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-char packagePath[MAX_PATH];
-
 namespace {
 
 // Appends `text` to the NUL-terminated path in `buffer` (MAX_PATH bytes).
@@ -60,7 +58,7 @@ BOOL FormPackageCandidate(int index, const char* modulePath, const char* windows
   return formed ? TRUE : FALSE;
 }
 
-HFILE OpenContentPackage(HINSTANCE module) {
+HFILE OpenContentPackage(HINSTANCE module, char* packagePath) {
   char modulePath[MAX_PATH] = {};
   DWORD length = GetModuleFileNameA(module, modulePath, MAX_PATH);
   // A result that fills the buffer was cut short: no path to build on.
@@ -69,10 +67,13 @@ HFILE OpenContentPackage(HINSTANCE module) {
   UINT rootLength = GetWindowsDirectoryA(root, MAX_PATH);
   if (rootLength >= MAX_PATH) root[0] = '\0';
 
+  char candidate[MAX_PATH] = {};
   for (int index = 0; index < 2; ++index) {
-    if (!FormPackageCandidate(index, modulePath, root, packagePath)) continue;
-    HFILE package = _lopen(packagePath, OF_READ | OF_SHARE_DENY_NONE);
-    if (package != HFILE_ERROR) return package;
+    if (!FormPackageCandidate(index, modulePath, root, candidate)) continue;
+    HFILE package = _lopen(candidate, OF_READ | OF_SHARE_DENY_NONE);
+    if (package == HFILE_ERROR) continue;
+    if (packagePath != nullptr) memcpy(packagePath, candidate, MAX_PATH);
+    return package;
   }
   return HFILE_ERROR;
 }

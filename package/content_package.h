@@ -12,10 +12,6 @@
 #include "package/package_layout.h"
 #include "win32.h"
 
-// The path of the package the locator opened last (Windows-style). The
-// converter reads the pictures through it; the songs lie in its folder.
-extern char packagePath[MAX_PATH];
-
 // The nine one-byte settings at offset 5632, in file order. Counts and steps
 // are signed bytes; the two flags are only tested for zero.
 struct SceneSettings {
@@ -33,10 +29,12 @@ struct SceneSettings {
 // Looks for the package of the saver running as `module`: first
 // <data root>\vantrel\ssavers\NAME\NAME.DAT, then NAME.DAT beside the
 // executable, where NAME is the module's file name without its last
-// extension (a name without a dot is taken whole). Returns a read handle
-// with packagePath holding its path, or HFILE_ERROR. A candidate whose path
-// would not fit MAX_PATH is skipped.
-HFILE OpenContentPackage(HINSTANCE module);
+// extension (a name without a dot is taken whole). Returns a read handle,
+// or HFILE_ERROR. A candidate whose path would not fit MAX_PATH is skipped.
+// The path of the package opened (Windows-style) goes into `packagePath`
+// (MAX_PATH bytes) when one is given: the converter reads the pictures
+// through it, and the songs lie in its folder. Unchanged on failure.
+HFILE OpenContentPackage(HINSTANCE module, char* packagePath = nullptr);
 
 // Forms candidate `index` (0: in the data root `windowsDirectory`, 1: beside
 // the module) for the module at `modulePath` into `path` (MAX_PATH bytes).

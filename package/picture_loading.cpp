@@ -6,9 +6,6 @@
 #include "package/jpeg_to_bmp.h"
 #include "package/picture_limits.h"
 
-PackedDib pictureDib[kMaxPackagePictures];
-char tempBmpPath[MAX_PATH];
-
 namespace {
 
 constexpr LONG kPreviewWidthBelow = 320;
@@ -16,7 +13,7 @@ constexpr LONG kPreviewWidthBelow = 320;
 // Makes the temporary file: the next free name (the prefix and a number) in
 // `folder`, created exclusively, so no other process, saver or tool, ever
 // converts through the same file. False when none could be made.
-bool MakeTempBmpFile(const char* folder, const char* prefix) {
+bool MakeTempBmpFile(char* tempBmpPath, const char* folder, const char* prefix) {
   tempBmpPath[0] = '\0';
   if (GetTempFileNameA(folder, prefix, 0, tempBmpPath) != 0) return true;
   tempBmpPath[0] = '\0';
@@ -25,20 +22,21 @@ bool MakeTempBmpFile(const char* folder, const char* prefix) {
 
 // The temporary folder first; when no name can be formed there (a path too
 // long), the data root. Empty when neither takes one.
-void FormTempBmpPath(LONG clientWidth) {
+void FormTempBmpPath(char* tempBmpPath, LONG clientWidth) {
   const char* prefix = clientWidth < kPreviewWidthBelow ? "SSP" : "SSS";
   char folder[MAX_PATH] = {};
   DWORD length = GetTempPathA(MAX_PATH, folder);
-  if (length != 0 && length < MAX_PATH && MakeTempBmpFile(folder, prefix)) return;
+  if (length != 0 && length < MAX_PATH && MakeTempBmpFile(tempBmpPath, folder, prefix)) return;
   UINT rootLength = GetWindowsDirectoryA(folder, MAX_PATH);
-  if (rootLength != 0 && rootLength < MAX_PATH) MakeTempBmpFile(folder, prefix);
+  if (rootLength != 0 && rootLength < MAX_PATH) MakeTempBmpFile(tempBmpPath, folder, prefix);
 }
 
 }  // namespace
 
-void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descriptionEnd, signed char imageCount,
-                                 int edgeLimit) {
-  FormTempBmpPath(clientWidth);
+void LoadPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
+                                 LONG descriptionEnd, signed char imageCount, int edgeLimit) {
+  char* tempBmpPath = loading.tempBmpPath;
+  FormTempBmpPath(tempBmpPath, clientWidth);
   int pictures = PicturesToLoad(imageCount);
   // The pictures of one package share one budget: a picture that would take
   // the package past it is refused as too large, like one that is alone.
@@ -51,8 +49,8 @@ void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descripti
     uint64_t pixels = 0;
     if (ConvertJpegToBmpWithin(packagePath, tempBmpPath, pictureOffset, edgeLimit, limit, &pixels)) {
       pixelsLeft -= pixels;
-      FreePackedDib(pictureDib[i]);
-      pictureDib[i] = ReadPackedDib(tempBmpPath);
+      FreePackedDib(loading.pictureDib[i]);
+      loading.pictureDib[i] = ReadPackedDib(tempBmpPath);
     } else {
       // The saver shows the slot empty; whoever runs it from a terminal
       // learns which picture and why.
@@ -64,9 +62,16 @@ void LoadPackagePicturesForWidth(LONG clientWidth, HFILE package, LONG descripti
   _lclose(package);
 }
 
-void LoadPackagePictures(HWND sceneWindow, HFILE package, LONG descriptionEnd, signed char imageCount,
-                         int edgeLimit) {
+void LoadPackagePictures(PictureLoading& loading, HWND sceneWindow, const char* packagePath, HFILE package,
+                         LONG descriptionEnd, signed char imageCount, int edgeLimit) {
   RECT client = {};
   GetClientRect(sceneWindow, &client);
-  LoadPackagePicturesForWidth(client.right, package, descriptionEnd, imageCount, edgeLimit);
+  LoadPackagePicturesForWidth(loading, client.right, packagePath, package, descriptionEnd, imageCount, edgeLimit);
+}
+
+void FreeLoadedPictures(PictureLoading& loading) {
+  for (PackedDib& dib : loading.pictureDib) {
+    FreePackedDib(dib);
+    dib = nullptr;
+  }
 }

@@ -19,41 +19,41 @@ constexpr double kSatelliteHalfTurn = 180.0;
 
 enum class Copy { Main, Satellite1, Satellite2 };
 
-void Spin() {
-  glRotated(double(spinAngleX), 1, 0, 0);
-  glRotated(double(spinAngleY), 0, 1, 0);
-  glRotated(double(spinAngleZ), 0, 0, 1);
+void Spin(const Scene& scene) {
+  glRotated(double(scene.spinAngleX), 1, 0, 0);
+  glRotated(double(scene.spinAngleY), 0, 1, 0);
+  glRotated(double(scene.spinAngleZ), 0, 0, 1);
 }
 
 // One copy: to the centre, round its own circle (all three circles turned by
 // the tilt), the light set in that frame so it does not spin with the copy,
 // then the copy's own half turn and the shared spin.
-void DrawCopy(Copy copy) {
+void DrawCopy(const Scene& scene, Copy copy) {
   glLoadIdentity();
-  glTranslated(0, 0, SceneDistance(distanceIndex));
+  glTranslated(0, 0, SceneDistance(scene.settings.distanceIndex));
   switch (copy) {
     case Copy::Main:
-      if (orbitEnabled != 0) {
-        glRotated(double(tiltAngle), 0, 0, 1);
-        glRotated(double(orbitAngle), 1, 0, 0);
+      if (scene.settings.orbitEnabled != 0) {
+        glRotated(double(scene.tiltAngle), 0, 0, 1);
+        glRotated(double(scene.orbitAngle), 1, 0, 0);
         glTranslated(0, -kOrbitRadius, 0);
       }
       break;
     case Copy::Satellite1:
-      glRotated(double(tiltAngle), 0, 0, 1);
-      glRotated(double(orbitAngle), 0, 1, 0);
+      glRotated(double(scene.tiltAngle), 0, 0, 1);
+      glRotated(double(scene.orbitAngle), 0, 1, 0);
       glTranslated(0, 0, -kOrbitRadius);
       break;
     case Copy::Satellite2:
-      glRotated(double(tiltAngle), 0, 0, 1);
-      glRotated(double(orbitAngle), 0, 0, 1);
+      glRotated(double(scene.tiltAngle), 0, 0, 1);
+      glRotated(double(scene.orbitAngle), 0, 0, 1);
       glTranslated(-kOrbitRadius, 0, 0);
       break;
   }
   glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
   if (copy == Copy::Satellite1) glRotated(kSatelliteHalfTurn, 0, 1, 0);
   if (copy == Copy::Satellite2) glRotated(kSatelliteHalfTurn, 1, 1, 1);
-  Spin();
+  Spin(scene);
   glCallList(kSolidList);
 }
 
@@ -93,17 +93,18 @@ void SetSceneProjection(int width, int height) {
   glEnable(GL_NORMALIZE);
 }
 
-void AdvanceSceneAngles() {
-  spinAngleX = AdvanceAngle(spinAngleX, spinStepX);
-  spinAngleY = AdvanceAngle(spinAngleY, spinStepY);
-  spinAngleZ = AdvanceAngle(spinAngleZ, spinStepZ);
-  orbitAngle = AdvanceAngle(orbitAngle, orbitStep);
+void AdvanceSceneAngles(Scene& scene) {
+  const SceneSettings& settings = scene.settings;
+  scene.spinAngleX = AdvanceAngle(scene.spinAngleX, settings.spinStepX);
+  scene.spinAngleY = AdvanceAngle(scene.spinAngleY, settings.spinStepY);
+  scene.spinAngleZ = AdvanceAngle(scene.spinAngleZ, settings.spinStepZ);
+  scene.orbitAngle = AdvanceAngle(scene.orbitAngle, settings.orbitStep);
 }
 
-void DrawSceneFrame() {
+void DrawSceneFrame(const Scene& scene) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawCopy(Copy::Main);
-  if (satelliteCount >= 1) DrawCopy(Copy::Satellite1);
-  if (satelliteCount >= 2) DrawCopy(Copy::Satellite2);
+  DrawCopy(scene, Copy::Main);
+  if (scene.settings.satelliteCount >= 1) DrawCopy(scene, Copy::Satellite1);
+  if (scene.settings.satelliteCount >= 2) DrawCopy(scene, Copy::Satellite2);
   glFlush();
 }

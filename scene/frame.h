@@ -3,6 +3,7 @@
 // and up to two satellites circling the same centre.
 #pragma once
 
+#include "scene/scene_state.h"
 #include "win32.h"
 
 // How far in front of the viewer the scene's centre lies, by `distanceIndex`.
@@ -26,9 +27,9 @@ UINT FrameInterval(BYTE slowTimer);
 // the aspect ratio stays defined.
 void SetSceneProjection(int width, int height);
 
-// One tick: the spins, then the orbit, each by its step.
-void AdvanceSceneAngles();
+// One tick of `scene`: the spins, then the orbit, each by its step.
+void AdvanceSceneAngles(Scene& scene);
 
-// Clears and draws every copy of the solid on the current context, then
-// flushes; the caller swaps the buffers.
-void DrawSceneFrame();
+// Clears and draws every copy of the scene's solid on the current context,
+// then flushes; the caller swaps the buffers.
+void DrawSceneFrame(const Scene& scene);

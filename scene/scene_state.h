@@ -1,6 +1,7 @@
-// The scene's state: one set per process, since at most one scene window
-// exists at a time. The scene window's creation clears and fills it, its
-// destruction releases it; the frame handlers read it.
+// The state of one scene window, in one record. Each scene window holds its
+// own (SceneOf finds it): its creation makes a fresh one and fills it, its
+// destruction releases what the record holds and the record with it; the
+// frame, solid list and texture code take the record they work on.
 #pragma once
 
 // win32.h first: GL/gl.h leaves APIENTRY alone when it is already defined.
@@ -8,40 +9,44 @@
 
 #include <GL/gl.h>
 
-// Picture slots: one entry per picture number 0 to 5. `pictureDib` (the
-// decoded picture, until MakeTexture consumes it) belongs to the package
-// loader; these three hold the slot's texture.
+#include "package/content_package.h"
+#include "package/picture_loading.h"
+
+// Picture slots: one entry per picture number 0 to 5.
 constexpr int kPictureSlots = 6;
-extern int textureEdge[kPictureSlots];        // texture edge in texels, 0 = no texture
-extern BYTE* texturePixels[kPictureSlots];    // texels blue, green, red, alpha, bottom row first
-extern HBITMAP textureBitmap[kPictureSlots];  // the DIB section that owns the texels
-// The texture object each slot's image is specified into once, when the
-// solid list is recorded; 0 = none. They belong to `sceneContext`.
-extern GLuint textureObject[kPictureSlots];
+static_assert(kPictureSlots == kMaxPackagePictures, "a slot for each picture the package holds");
 
-// The nine package settings as the scene reads them: counts and steps are
-// signed bytes, the two flags are only tested for zero.
-extern signed char imageCount;
-extern signed char satelliteCount;
-extern signed char distanceIndex;
-extern BYTE orbitEnabled;
-extern signed char orbitStep;
-extern signed char spinStepX;
-extern signed char spinStepY;
-extern signed char spinStepZ;
-extern BYTE slowTimer;
+struct Scene {
+  // The nine package settings as the scene reads them: counts and steps are
+  // signed bytes, the two flags are only tested for zero.
+  SceneSettings settings{};
+  // The package the scene was built from (Windows-style); the songs lie in
+  // its folder.
+  char packagePath[MAX_PATH] = {};
+  // The decoded pictures (`loading.pictureDib`), each until MakeTexture
+  // consumes it.
+  PictureLoading loading;
 
-extern HGLRC sceneContext;
-extern HPALETTE scenePalette;
-extern UINT_PTR frameTimer;  // identifier of frame timer 1, 0 = none
+  // Each slot's texture.
+  int textureEdge[kPictureSlots] = {};            // texture edge in texels, 0 = no texture
+  BYTE* texturePixels[kPictureSlots] = {};        // texels blue, green, red, alpha, bottom row first
+  HBITMAP textureBitmap[kPictureSlots] = {};      // the DIB section that owns the texels
+  // The texture object each slot's image is specified into once, when the
+  // solid list is recorded; 0 = none. They belong to `sceneContext`.
+  GLuint textureObject[kPictureSlots] = {};
 
-// Animation angles, unsigned degrees 0 to 359.
-extern DWORD tiltAngle;
-extern DWORD orbitAngle;
-extern DWORD spinAngleX;
-extern DWORD spinAngleY;
-extern DWORD spinAngleZ;
+  HGLRC sceneContext = nullptr;
+  HPALETTE scenePalette = nullptr;
+  UINT_PTR frameTimer = 0;  // identifier of frame timer 1, 0 = none
+
+  // Animation angles, unsigned degrees 0 to 359.
+  DWORD tiltAngle = 0;
+  DWORD orbitAngle = 0;
+  DWORD spinAngleX = 0;
+  DWORD spinAngleY = 0;
+  DWORD spinAngleZ = 0;
+};
 
 // How many picture slots the slot loops visit: `imageCount`, but never below
 // 0 nor above the six slots a package can fill.
-int UsedPictureSlots();
+int UsedPictureSlots(const Scene& scene);

@@ -1,3 +1,7 @@
+// The scene window's procedure: the creation builds a Scene record from the
+// package (settings, songs, pictures, then the GL context, textures and
+// solid list) and hangs it on the window; the size, paint, timer and palette
+// messages work on that record; the destruction releases it.
 #include "scene/scene_window.h"
 
 #include "package/content_package.h"
@@ -12,35 +16,14 @@
 
 #include <GL/gl.h>
 
+#include <new>
+
 namespace {
 
-// Every creation starts from nothing. The context and palette handles are
-// cleared too (the previous window cleared them as it released them): a
-// destruction after a failed creation must find nothing to release.
-void ResetSceneState() {
-  for (int slot = 0; slot < kPictureSlots; ++slot) {
-    pictureDib[slot] = nullptr;
-    textureEdge[slot] = 0;
-    texturePixels[slot] = nullptr;
-    textureBitmap[slot] = nullptr;
-    textureObject[slot] = 0;
-  }
-  sceneContext = nullptr;
-  scenePalette = nullptr;
-  frameTimer = 0;
-  orbitAngle = spinAngleX = spinAngleY = spinAngleZ = 0;
-}
-
-void KeepSettings(const SceneSettings& settings) {
-  imageCount = settings.imageCount;
-  satelliteCount = settings.satelliteCount;
-  distanceIndex = settings.distanceIndex;
-  orbitEnabled = settings.orbitEnabled;
-  orbitStep = settings.orbitStep;
-  spinStepX = settings.spinStepX;
-  spinStepY = settings.spinStepY;
-  spinStepZ = settings.spinStepZ;
-  slowTimer = settings.slowTimer;
+// A scene window's record rides in its user data, from the start of its
+// creation to the end of its destruction.
+void AttachScene(HWND window, Scene* scene) {
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(scene));
 }
 
 // Double-buffered RGBA with a 16-bit depth buffer, in the display's depth.
@@ -59,117 +42,106 @@ void SetScenePixelFormat(HDC dc) {
 }
 
 LRESULT CreateScene(HWND window) {
-  ResetSceneState();
+  // Every creation starts from a fresh record: nothing of an earlier scene
+  // window carries over, and the destruction that follows a refused
+  // creation finds only what this one made.
+  Scene* record = new (std::nothrow) Scene{};
+  if (record == nullptr) return -1;
+  AttachScene(window, record);
+  Scene& scene = *record;
   RuntimeSrand(GetTickCount());
-  tiltAngle = DWORD(RuntimeRand() % 360);
+  scene.tiltAngle = DWORD(RuntimeRand() % 360);
 
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(intptr_t(GetWindowLongA(window, GWL_HINSTANCE)));
-  HFILE package = OpenContentPackage(instance);
+  HFILE package = OpenContentPackage(instance, scene.packagePath);
   if (package == HFILE_ERROR) return -1;
-  SceneSettings settings{};
-  ReadSceneSettings(package, &settings);
-  KeepSettings(settings);
+  ReadSceneSettings(package, &scene.settings);
   char* name = ReadSaverName(package);
   LONG descriptionEnd = SkipPackageText(package);
   // Songs play only full-screen: the song start itself passes a preview by.
-  StartSongs(window, packagePath, name);
+  StartSongs(window, scene.packagePath, name);
   FreePackageText(name);
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
-  LoadPackagePictures(window, package, descriptionEnd, imageCount, TextureEdgeLimit(window));
+  LoadPackagePictures(scene.loading, window, scene.packagePath, package, descriptionEnd, scene.settings.imageCount,
+                      TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
   SetScenePixelFormat(dc);
-  scenePalette = CreateScenePalette(dc);
-  sceneContext = wglCreateContext(dc);
-  SelectPalette(dc, scenePalette, FALSE);
+  scene.scenePalette = CreateScenePalette(dc);
+  scene.sceneContext = wglCreateContext(dc);
+  SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
-  wglMakeCurrent(dc, sceneContext);
+  wglMakeCurrent(dc, scene.sceneContext);
   SetTextureUploadState();
   // Each picture the solid shows goes into its texture object as soon as
   // its texture is made, and its texel copy goes: at most one picture is
   // ever held twice.
-  for (int slot = 0; slot < UsedPictureSlots(); ++slot) {
-    if (pictureDib[slot] == nullptr) continue;
-    MakeTexture(window, &pictureDib[slot], &textureEdge[slot], &textureBitmap[slot], &texturePixels[slot]);
-    FillOpaqueAlpha();
-    if (slot < SolidSlotCount()) MakeTextureObject(slot);
+  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
+    if (scene.loading.pictureDib[slot] == nullptr) continue;
+    MakeTexture(scene, window, slot);
+    FillOpaqueAlpha(scene);
+    if (slot < SolidSlotCount(scene)) MakeTextureObject(scene, slot);
   }
-  buildSolidList();
-  ReleaseTexelCopies();
+  buildSolidList(scene);
+  ReleaseTexelCopies(scene);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 
   dc = GetDC(window);
-  wglMakeCurrent(dc, sceneContext);
+  wglMakeCurrent(dc, scene.sceneContext);
   SetFixedTextureState();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 
-  frameTimer = SetTimer(window, kFrameTimerId, FrameInterval(slowTimer), nullptr);
+  scene.frameTimer = SetTimer(window, kFrameTimerId, FrameInterval(scene.settings.slowTimer), nullptr);
   return 0;
 }
 
-// Releases what exists and clears each handle as it goes, so a destruction
-// after a failed creation (or a second one) releases nothing twice.
+// Releases what the record holds (a refused creation holds little), then
+// the record.
 void DestroyScene(HWND window) {
   StopSongs();
-  if (frameTimer != 0) {
-    KillTimer(window, frameTimer);
-    frameTimer = 0;
-  }
+  Scene* scene = SceneOf(window);
+  if (scene == nullptr) return;
+  AttachScene(window, nullptr);
+  if (scene->frameTimer != 0) KillTimer(window, scene->frameTimer);
   wglMakeCurrent(nullptr, nullptr);
-  if (sceneContext != nullptr) {
-    // The solid list and the slots' texture objects go with it.
-    wglDeleteContext(sceneContext);
-    sceneContext = nullptr;
-  }
-  for (GLuint& object : textureObject) object = 0;
-  if (scenePalette != nullptr) {
-    DeleteObject(scenePalette);
-    scenePalette = nullptr;
-  }
-  for (int slot = 0; slot < kPictureSlots; ++slot) {
-    if (pictureDib[slot] != nullptr) {
-      FreePackedDib(pictureDib[slot]);
-      pictureDib[slot] = nullptr;
-    }
-    if (textureBitmap[slot] != nullptr) {
-      DeleteObject(textureBitmap[slot]);
-      textureBitmap[slot] = nullptr;
-    }
-    texturePixels[slot] = nullptr;
-    textureEdge[slot] = 0;
-  }
+  // The solid list and the slots' texture objects go with the context.
+  if (scene->sceneContext != nullptr) wglDeleteContext(scene->sceneContext);
+  if (scene->scenePalette != nullptr) DeleteObject(scene->scenePalette);
+  FreeLoadedPictures(scene->loading);
+  ReleaseTexelCopies(*scene);
+  delete scene;
 }
 
-void SizeScene(HWND window, LPARAM lParam) {
+void SizeScene(const Scene& scene, HWND window, LPARAM lParam) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, sceneContext);
+  wglMakeCurrent(dc, scene.sceneContext);
   SetSceneProjection(LOWORD(lParam), HIWORD(lParam));
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
   InvalidateRect(window, nullptr, TRUE);
 }
 
-void PaintScene(HWND window) {
+void PaintScene(const Scene& scene, HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  HPALETTE kept = SelectPalette(dc, scenePalette, FALSE);
+  HPALETTE kept = SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
-  wglMakeCurrent(dc, sceneContext);
-  DrawSceneFrame();
+  wglMakeCurrent(dc, scene.sceneContext);
+  DrawSceneFrame(scene);
   SwapBuffers(dc);
   SelectPalette(dc, kept, TRUE);
   wglMakeCurrent(nullptr, nullptr);
   EndPaint(window, &paint);
 }
 
-LRESULT RealizeScenePalette(HWND window) {
+LRESULT RealizeScenePalette(const Scene& scene, HWND window) {
   HDC dc = GetDC(window);
-  HPALETTE kept = SelectPalette(dc, scenePalette, FALSE);
+  HPALETTE kept = SelectPalette(dc, scene.scenePalette, FALSE);
   UINT realized = RealizePalette(dc);
-  wglMakeCurrent(dc, sceneContext);
+  wglMakeCurrent(dc, scene.sceneContext);
   wglMakeCurrent(nullptr, nullptr);
   SelectPalette(dc, kept, TRUE);
   ReleaseDC(window, dc);
@@ -179,6 +151,12 @@ LRESULT RealizeScenePalette(HWND window) {
 
 }  // namespace
 
+Scene* SceneOf(HWND window) {
+  // Another class's window may keep anything in its user data.
+  if (GetWindowLongPtrA(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SceneWindowProc)) return nullptr;
+  return reinterpret_cast<Scene*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -186,27 +164,33 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
       DestroyScene(window);
       return 0;
-    case WM_SIZE:
-      SizeScene(window, lParam);
-      return 0;
-    case WM_PAINT:
-      PaintScene(window);
-      return 0;
     case WM_ERASEBKGND:
       return 1;  // the frame covers the whole window
-    case WM_TIMER:
-      AdvanceSceneAngles();
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_QUERYNEWPALETTE:
-      return RealizeScenePalette(window);
-    case WM_PALETTECHANGED:
-      // A change the scene window caused itself needs no answer.
-      if (reinterpret_cast<HWND>(wParam) == window) break;
-      return RealizeScenePalette(window);
     case MM_MCINOTIFY:
       // The next song after a successful end; never the default procedure.
       return AdvanceSongs(wParam);
+  }
+  // The rest draws the scene: a window without one (before its creation)
+  // leaves them to the default procedure.
+  Scene* scene = SceneOf(window);
+  if (scene == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      SizeScene(*scene, window, lParam);
+      return 0;
+    case WM_PAINT:
+      PaintScene(*scene, window);
+      return 0;
+    case WM_TIMER:
+      AdvanceSceneAngles(*scene);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_QUERYNEWPALETTE:
+      return RealizeScenePalette(*scene, window);
+    case WM_PALETTECHANGED:
+      // A change the scene window caused itself needs no answer.
+      if (reinterpret_cast<HWND>(wParam) == window) break;
+      return RealizeScenePalette(*scene, window);
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -5,13 +5,22 @@
 // returns, so everything the scene shows is built in every creation and
 // released in every destruction.
 //
-// Every message that draws makes `sceneContext` current on the window's
-// device context and makes no context current again before it returns.
+// Each scene window holds its own state, a Scene record (scene_state.h):
+// several can live at once, one a monitor. Every message that draws makes
+// the record's `sceneContext` current on the window's device context and
+// makes no context current again before it returns.
 #pragma once
 
 #include "win32.h"
 
+struct Scene;
+
 LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The record of the scene window `window`; null when `window` is no scene
+// window, or one whose creation has not begun or whose destruction has
+// ended (the record goes with the window).
+Scene* SceneOf(HWND window);
 
 constexpr char kSceneWindowClass[] = "3DOpenGLWnd";
 

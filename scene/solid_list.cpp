@@ -46,12 +46,13 @@ const Face pyramidFaces[] = {
     {4, 0, -1, 0, 4, {{1, 0, 2, -2, -2}, {1, 1, 2, -2, 2}, {0, 1, -2, -2, 2}, {0, 0, -2, -2, -2}}},
 };
 
-bool SlotHasTexture(int slot) {
-  return textureEdge[slot] != 0 && texturePixels[slot] != nullptr;
+bool SlotHasTexture(const Scene& scene, int slot) {
+  return scene.textureEdge[slot] != 0 && scene.texturePixels[slot] != nullptr;
 }
 
 // The solid `imageCount` chooses: the panel, the pyramid or the cube.
-int SolidFaces(const Face** faces) {
+int SolidFaces(const Scene& scene, const Face** faces) {
+  signed char imageCount = scene.settings.imageCount;
   if (imageCount == 5) {
     *faces = pyramidFaces;
     return 5;
@@ -66,21 +67,21 @@ int SolidFaces(const Face** faces) {
 
 }  // namespace
 
-int SolidSlotCount() {
+int SolidSlotCount(const Scene& scene) {
   const Face* faces = nullptr;
-  return SolidFaces(&faces);
+  return SolidFaces(scene, &faces);
 }
 
-void buildSolidList() {
+void buildSolidList(Scene& scene) {
   const Face* faces = nullptr;
-  int faceCount = SolidFaces(&faces);
+  int faceCount = SolidFaces(scene, &faces);
 
   // Only the slots the solid shows get an object: on the panel the textures
   // of slots 2 and up are made but never seen. The scene window makes each
   // object as soon as its texture is made; what is left is made here.
   for (int i = 0; i < faceCount; ++i) {
     int slot = faces[i].slot;
-    if (textureObject[slot] == 0 && SlotHasTexture(slot)) MakeTextureObject(slot);
+    if (scene.textureObject[slot] == 0 && SlotHasTexture(scene, slot)) MakeTextureObject(scene, slot);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -93,7 +94,8 @@ void buildSolidList() {
     // untextured and lit. A later face without a texture keeps the image
     // selected before it. (The texel copies may be gone by the time the
     // list runs: the objects hold the images.)
-    if (i == 0 || textureObject[face.slot] != 0) glBindTexture(GL_TEXTURE_2D, textureObject[face.slot]);
+    GLuint object = scene.textureObject[face.slot];
+    if (i == 0 || object != 0) glBindTexture(GL_TEXTURE_2D, object);
     glBegin(GL_POLYGON);
     glNormal3d(face.nx, face.ny, face.nz);
     for (int c = 0; c < face.corners; ++c) {

@@ -3,13 +3,17 @@
 // Every copy a frame draws is one call of it.
 #pragma once
 
+#include "scene/scene_state.h"
+
 constexpr unsigned kSolidList = 1;  // a fixed list number, not one from the allocator
 
-// Makes the texture object of each shown slot that still has texels and
-// none yet (MakeTextureObject), and records list 1. Needs the scene's context current, GL_TEXTURE_2D
-// enabled and the unpack alignment at 1; the slots filled and made opaque.
-void buildSolidList();
+// Makes the texture object of each shown slot of `scene` that still has
+// texels and none yet (MakeTextureObject), and records list 1. Needs the
+// scene's context current, GL_TEXTURE_2D enabled and the unpack alignment
+// at 1; the slots filled and made opaque.
+void buildSolidList(Scene& scene);
 
-// How many picture slots the solid `imageCount` chooses shows: slots 0 to
-// the result - 1 (2 on the panel, 5 on the pyramid, 6 on the cube).
-int SolidSlotCount();
+// How many picture slots the solid the scene's `imageCount` chooses shows:
+// slots 0 to the result - 1 (2 on the panel, 5 on the pyramid, 6 on the
+// cube).
+int SolidSlotCount(const Scene& scene);

@@ -18,18 +18,25 @@ int TextureEdge(int size) {
   return halvings == 0 ? 0 : 1 << (halvings - 1);
 }
 
-void FillOpaqueAlpha() {
-  for (int slot = 0; slot < UsedPictureSlots(); ++slot) {
+void FillOpaqueAlpha(Scene& scene) {
+  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
     // A slot whose DIB section could not be made has no pixels; MakeTexture
     // leaves its edge at 0, but the pointer is checked all the same.
-    if (textureEdge[slot] == 0 || texturePixels[slot] == nullptr) continue;
-    size_t texels = size_t(textureEdge[slot]) * size_t(textureEdge[slot]);
-    BYTE* pixel = texturePixels[slot];
+    if (scene.textureEdge[slot] == 0 || scene.texturePixels[slot] == nullptr) continue;
+    size_t texels = size_t(scene.textureEdge[slot]) * size_t(scene.textureEdge[slot]);
+    BYTE* pixel = scene.texturePixels[slot];
     for (size_t i = 0; i < texels; ++i) pixel[i * 4 + 3] = 255;
   }
 }
 
 namespace {
+
+// Deletes the slot's DIB section, and with it the texels.
+void ReleaseTexelCopy(Scene& scene, int slot) {
+  if (scene.textureBitmap[slot] != nullptr) DeleteObject(scene.textureBitmap[slot]);
+  scene.textureBitmap[slot] = nullptr;
+  scene.texturePixels[slot] = nullptr;
+}
 
 // The largest texture edge the current context takes, 0 when no context is
 // current (a context that could not be made): there is then nothing to
@@ -54,8 +61,9 @@ int TextureEdgeLimit(HWND window) {
   return std::min(budgetEdge, TextureEdge(side));
 }
 
-int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapSlot, BYTE** pixelsSlot) {
-  PackedDib dib = *dibSlot;
+int MakeTexture(Scene& scene, HWND window, int slot) {
+  PackedDib& dibSlot = scene.loading.pictureDib[slot];
+  PackedDib dib = dibSlot;
   if (dib == nullptr) return 0;
   LONG width = DibWidth(dib);
   LONG height = DibHeight(dib);
@@ -65,12 +73,8 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
   if (edge >= largest) edge = largest;
   edge = std::min(edge, TextureEdgeLimit(window));
 
-  if (*bitmapSlot != nullptr) {
-    DeleteObject(*bitmapSlot);
-    *bitmapSlot = nullptr;
-    *pixelsSlot = nullptr;
-  }
-  *edgeSlot = 0;
+  ReleaseTexelCopy(scene, slot);
+  scene.textureEdge[slot] = 0;
 
   if (edge > 0) {
     BITMAPINFO info{};
@@ -90,11 +94,11 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
     // A section that cannot be made leaves the slot without a texture (edge
     // 0): the alpha fill and the solid list then pass it by, as an empty slot.
     if (section != nullptr && bits != nullptr) {
-      *bitmapSlot = section;
-      *pixelsSlot = static_cast<BYTE*>(bits);
-      *edgeSlot = edge;
+      scene.textureBitmap[slot] = section;
+      scene.texturePixels[slot] = static_cast<BYTE*>(bits);
+      scene.textureEdge[slot] = edge;
       HGDIOBJ previous = SelectObject(memoryDc, section);
-      SelectPalette(memoryDc, scenePalette, TRUE);
+      SelectPalette(memoryDc, scene.scenePalette, TRUE);
       RealizePalette(memoryDc);
       // Each texel is the mean of the picture's pixels it covers: dropping
       // the rows and columns between kept ones (COLORONCOLOR) makes
@@ -110,7 +114,7 @@ int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapS
   }
 
   FreePackedDib(dib);
-  *dibSlot = nullptr;
+  dibSlot = nullptr;
   return 1;
 }
 
@@ -145,16 +149,16 @@ void HalveInPlace(BYTE* texels, int edge) {
 // the one before, in the texel copy's own memory: OpenGL's own generation
 // draws them, and the first drawing compiles its shaders, 90 ms of the
 // saver's start.
-void MakeTextureObject(int slot) {
-  if (textureEdge[slot] == 0 || texturePixels[slot] == nullptr) return;
-  glGenTextures(1, &textureObject[slot]);
-  glBindTexture(GL_TEXTURE_2D, textureObject[slot]);
+void MakeTextureObject(Scene& scene, int slot) {
+  if (scene.textureEdge[slot] == 0 || scene.texturePixels[slot] == nullptr) return;
+  glGenTextures(1, &scene.textureObject[slot]);
+  glBindTexture(GL_TEXTURE_2D, scene.textureObject[slot]);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  int edge = textureEdge[slot];
-  BYTE* texels = texturePixels[slot];
+  int edge = scene.textureEdge[slot];
+  BYTE* texels = scene.texturePixels[slot];
   glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels);
   for (int level = 1; edge > 1; ++level) {
     HalveInPlace(texels, edge);
@@ -164,15 +168,9 @@ void MakeTextureObject(int slot) {
   glBindTexture(GL_TEXTURE_2D, 0);
   // GL holds the texels now; a second copy of six large pictures was most
   // of the saver's memory.
-  if (textureBitmap[slot] != nullptr) DeleteObject(textureBitmap[slot]);
-  textureBitmap[slot] = nullptr;
-  texturePixels[slot] = nullptr;
+  ReleaseTexelCopy(scene, slot);
 }
 
-void ReleaseTexelCopies() {
-  for (int slot = 0; slot < kPictureSlots; ++slot) {
-    if (textureBitmap[slot] != nullptr) DeleteObject(textureBitmap[slot]);
-    textureBitmap[slot] = nullptr;
-    texturePixels[slot] = nullptr;
-  }
+void ReleaseTexelCopies(Scene& scene) {
+  for (int slot = 0; slot < kPictureSlots; ++slot) ReleaseTexelCopy(scene, slot);
 }

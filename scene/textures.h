@@ -3,7 +3,7 @@
 // blue, green, red, alpha, bottom row first).
 #pragma once
 
-#include "package/dib_reader.h"
+#include "scene/scene_state.h"
 #include "win32.h"
 
 #include <cstddef>
@@ -28,27 +28,28 @@ constexpr size_t kTextureBudgetBytes = size_t(64) << 20;
 // that only the nearest moments of an orbit could show.
 int TextureEdgeLimit(HWND window);
 
-// Turns the slot's picture into its texture: a square DIB section of
-// TextureEdge(mean side) texels (capped by the current context's largest
-// texture and by TextureEdgeLimit), the picture shrunk onto it through
-// `scenePalette` with each texel the mean of the pixels it covers, then the
-// picture released. Returns 0 when the slot holds no picture, else 1. When
-// no context is current (none could be made) or the DIB section cannot be
-// made, the slot ends without a texture (edge 0), as an empty slot.
-int MakeTexture(HWND window, PackedDib* dibSlot, int* edgeSlot, HBITMAP* bitmapSlot, BYTE** pixelsSlot);
+// Turns the picture of the scene's `slot` into its texture: a square DIB
+// section of TextureEdge(mean side) texels (capped by the current context's
+// largest texture and by TextureEdgeLimit of the scene window `window`), the
+// picture shrunk onto it through `scenePalette` with each texel the mean of
+// the pixels it covers, then the picture released. Returns 0 when the slot
+// holds no picture, else 1. When no context is current (none could be made)
+// or the DIB section cannot be made, the slot ends without a texture (edge
+// 0), as an empty slot.
+int MakeTexture(Scene& scene, HWND window, int slot);
 
 // Sets every alpha byte of every slot's texture to 255: GDI leaves alpha at 0,
 // and the decal texture environment would then show no picture at all.
-void FillOpaqueAlpha();
+void FillOpaqueAlpha(Scene& scene);
 
 // Puts the slot's texels (opaque already) into a texture object of its own,
 // `textureObject[slot]`, with its smaller levels (each texel the mean of the
 // 2 x 2 it covers one level up) and a filter that uses them, then releases
-// the texel copy (the DIB section), which the smaller levels are made in. Needs the scene's
-// context current and the unpack alignment at 1; a slot without texels is
-// left without an object.
-void MakeTextureObject(int slot);
+// the texel copy (the DIB section), which the smaller levels are made in.
+// Needs the scene's context current and the unpack alignment at 1; a slot
+// without texels is left without an object.
+void MakeTextureObject(Scene& scene, int slot);
 
 // Deletes what is left of the slots' DIB sections (the textures of slots
 // the solid does not show). The slots keep their edges.
-void ReleaseTexelCopies();
+void ReleaseTexelCopies(Scene& scene);

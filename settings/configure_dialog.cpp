@@ -53,7 +53,7 @@ UINT LoadedSoundState(LPCSTR saverName) {
 // Fills the dialog from the package: name, caption, description, the check
 // box. A package whose name would not fit the key path (and so could never
 // store its choice) is shown as no package: the template's texts.
-void LoadSaver(HWND dialog, HFILE package) {
+void LoadSaver(HWND dialog, HFILE package, const char* packagePath) {
   _llseek(package, kNameLengthOffset, FILE_BEGIN);
   WORD nameLength = ReadPackageWord(package);
   if (nameLength == 0 || nameLength > kSaverNameMaxLength) return;
@@ -94,9 +94,10 @@ BOOL InitConfigureDialog(HWND dialog) {
   std::snprintf(webAddress, sizeof webAddress, "http://%s", kMakerWebHost);
   savedSaverName[0] = '\0';
 
-  HFILE package = OpenContentPackage(InstanceOf(dialog));
+  char packagePath[MAX_PATH] = {};
+  HFILE package = OpenContentPackage(InstanceOf(dialog), packagePath);
   if (package == HFILE_ERROR) return TRUE;
-  LoadSaver(dialog, package);
+  LoadSaver(dialog, package, packagePath);
   _lclose(package);
   return TRUE;
 }

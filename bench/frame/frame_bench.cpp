@@ -173,7 +173,7 @@ bool MeasureEdge(const std::string& root, int edge, int frames, EdgeCosts* costs
   }
   // The references' cubes go where the saver's go, frame for frame.
   for (Reference* reference : {&asked, &layer})
-    reference->frame->Place(distanceTable[kSettings[kDistanceIndexByte]], int(tiltAngle),
+    reference->frame->Place(distanceTable[kSettings[kDistanceIndexByte]], int(SceneOf(scene)->tiltAngle),
                             kSettings[kOrbitStepByte], kSettings[kSpinStepXByte], kSettings[kSpinStepYByte],
                             kSettings[kSpinStepZByte]);
   // A frame of the saver: one tick of the frame timer and the paint it asks for.

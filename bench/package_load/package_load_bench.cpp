@@ -75,21 +75,20 @@ double DecodeToMemory(const std::vector<std::vector<uint8_t>>& pictures) {
 }
 
 // The saver's way: open the package, read what precedes the directory, load.
-double LoadThroughPackage(int expected) {
+double LoadThroughPackage(const std::string& packagePath, int expected) {
   auto start = std::chrono::steady_clock::now();
-  HFILE package = _lopen(packagePath, OF_READ | OF_SHARE_DENY_NONE);
+  HFILE package = _lopen(packagePath.c_str(), OF_READ | OF_SHARE_DENY_NONE);
   SceneSettings settings;
   ReadSceneSettings(package, &settings);
   FreePackageText(ReadSaverName(package));
   LONG descriptionEnd = SkipPackageText(package);
-  LoadPackagePicturesForWidth(1920, package, descriptionEnd, settings.imageCount);
+  PictureLoading loading;
+  LoadPackagePicturesForWidth(loading, 1920, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
   double seconds = Seconds(std::chrono::steady_clock::now() - start);
   int loaded = 0;
-  for (PackedDib& dib : pictureDib) {
+  for (PackedDib dib : loading.pictureDib)
     if (dib) ++loaded;
-    FreePackedDib(dib);
-    dib = nullptr;
-  }
+  FreeLoadedPictures(loading);
   if (loaded != expected) {
     fprintf(stderr, "package_load: %d of %d pictures loaded\n", loaded, expected);
     exit(1);
@@ -111,12 +110,12 @@ int main() {
   FILE* file = fopen(hostPackage.c_str(), "wb");
   fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
-  strcpy(packagePath, platform::ToWindowsPath(hostPackage).c_str());
+  std::string packagePath = platform::ToWindowsPath(hostPackage);
 
   double reference = 1e9, packaged = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     reference = std::min(reference, DecodeToMemory(contents.pictures));
-    packaged = std::min(packaged, LoadThroughPackage(6));
+    packaged = std::min(packaged, LoadThroughPackage(packagePath, 6));
   }
   std::filesystem::remove_all(folder);
 

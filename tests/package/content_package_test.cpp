@@ -95,13 +95,20 @@ TEST(PackageLocator, OpensTheDataRootFirstThenBesideTheModule) {
     if (c.inDataRoot) WriteHostFile(folder.Host("root/vantrel/ssavers/" + base + "/" + base + ".DAT"), {1});
     if (c.beside) WriteHostFile(folder.Host(c.beside), {2});
 
-    HFILE package = OpenContentPackage(nullptr);
+    char packagePath[MAX_PATH] = "untouched";
+    HFILE package = OpenContentPackage(nullptr, packagePath);
     if (c.expected == nullptr) {
       EXPECT_EQ(package, HFILE_ERROR);
+      EXPECT_STREQ(packagePath, "untouched");
+      EXPECT_EQ(OpenContentPackage(nullptr), HFILE_ERROR);
       continue;
     }
     ASSERT_NE(package, HFILE_ERROR);
     EXPECT_EQ(std::string(packagePath), folder.Windows(c.expected));
+    // Without a buffer for its path the same package opens.
+    HFILE again = OpenContentPackage(nullptr);
+    EXPECT_NE(again, HFILE_ERROR);
+    _lclose(again);
     BYTE first = 0;
     EXPECT_EQ(_lread(package, &first, 1), 1u);
     EXPECT_EQ(first, c.inDataRoot ? 1 : 2);

@@ -20,51 +20,50 @@ const Rgb kColours[6] = {{220, 30, 30}, {30, 200, 30}, {30, 30, 220}, {220, 220,
 
 std::vector<uint8_t> Picture(int i) { return EncodeJpeg(SolidPicture(16 + 8 * i, 16, kColours[i])); }
 
-// Writes `contents` as the package, opens it the way the scene window does
+// Opens the package at `packagePath` the way the scene window does
 // (settings, name, description length) and loads its pictures.
-void LoadPackage(const TestFolder& folder, const PackageContents& contents, LONG clientWidth = 640,
-                 std::vector<uint8_t>* bytes = nullptr) {
-  std::vector<uint8_t> written = WritePackage(contents);
-  if (bytes) written = *bytes;
-  WriteHostFile(folder.Host("p.DAT"), written);
-  strcpy(packagePath, folder.Windows("p.DAT").c_str());
-  HFILE package = _lopen(packagePath, OF_READ);
+void LoadPictures(PictureLoading& loading, const std::string& packagePath, LONG clientWidth = 640) {
+  HFILE package = _lopen(packagePath.c_str(), OF_READ);
   ASSERT_NE(package, HFILE_ERROR);
   SceneSettings settings;
   ReadSceneSettings(package, &settings);
   FreePackageText(ReadSaverName(package));
   LONG descriptionEnd = SkipPackageText(package);
-  LoadPackagePicturesForWidth(clientWidth, package, descriptionEnd, settings.imageCount);
+  LoadPackagePicturesForWidth(loading, clientWidth, packagePath.c_str(), package, descriptionEnd,
+                              settings.imageCount);
   // The loader closed the package.
   EXPECT_EQ(_lclose(package), HFILE_ERROR);
 }
 
+// Writes `contents` (or `bytes`) as the package and loads its pictures.
+void LoadPackage(PictureLoading& loading, const TestFolder& folder, const PackageContents& contents,
+                 LONG clientWidth = 640, std::vector<uint8_t>* bytes = nullptr) {
+  std::vector<uint8_t> written = WritePackage(contents);
+  if (bytes) written = *bytes;
+  WriteHostFile(folder.Host("p.DAT"), written);
+  LoadPictures(loading, folder.Windows("p.DAT"), clientWidth);
+}
+
 // The loading's temporary file was in `folder` (Windows form, ending in a
 // backslash), named with `prefix`, and is gone.
-void ExpectTempFileGone(const TestFolder& folder, const std::string& windowsFolder, const std::string& prefix) {
-  std::string path = tempBmpPath;
+void ExpectTempFileGone(const PictureLoading& loading, const TestFolder& folder, const std::string& windowsFolder,
+                        const std::string& prefix) {
+  std::string path = loading.tempBmpPath;
   EXPECT_EQ(path.substr(0, windowsFolder.size() + prefix.size()), windowsFolder + prefix);
   EXPECT_EQ(path.substr(path.size() - 4), ".TMP");
   EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
 }
 
-void ExpectSlots(const std::vector<int>& filled) {
+void ExpectSlots(const PictureLoading& loading, const std::vector<int>& filled) {
   for (int slot = 0; slot < kMaxPackagePictures; ++slot) {
     SCOPED_TRACE(slot);
     bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
-    ASSERT_EQ(pictureDib[slot] != nullptr, expected);
+    ASSERT_EQ(loading.pictureDib[slot] != nullptr, expected);
     if (!expected) continue;
-    PackedDib dib = pictureDib[slot];
+    PackedDib dib = loading.pictureDib[slot];
     EXPECT_EQ(DibBitCount(dib), 24);
     const BYTE* bits = DibBits(dib);
     EXPECT_TRUE(Near({bits[2], bits[1], bits[0]}, kColours[slot]));
-  }
-}
-
-void FreeSlots() {
-  for (PackedDib& dib : pictureDib) {
-    FreePackedDib(dib);
-    dib = nullptr;
   }
 }
 
@@ -99,11 +98,12 @@ TEST(PictureLoading, FillsTheSlotsTheDirectoryNames) {
       else if (p == -2) contents.pictures.push_back(std::vector<uint8_t>(300, 0x33));
       else contents.pictures.push_back(Picture(p));
     }
-    LoadPackage(folder, contents);
-    ExpectSlots(c.filled);
+    PictureLoading loading;
+    LoadPackage(loading, folder, contents);
+    ExpectSlots(loading, c.filled);
     // The temporary file is gone, pictures or none.
-    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), "SSS");
-    FreeSlots();
+    ExpectTempFileGone(loading, folder, folder.Windows("runtime/glimmerkit/"), "SSS");
+    FreeLoadedPictures(loading);
   }
 }
 
@@ -116,16 +116,18 @@ TEST(PictureLoading, TruncatedPackageLoadsWhatItHolds) {
   // Cut inside the second picture: the third entry points beyond the end.
   uint32_t area = PictureAreaOffset(contents);
   bytes.resize(area + contents.pictures[0].size() + 40);
-  LoadPackage(folder, contents, 640, &bytes);
-  EXPECT_NE(pictureDib[0], nullptr);
-  EXPECT_EQ(pictureDib[2], nullptr);
-  FreeSlots();
+  PictureLoading loading;
+  LoadPackage(loading, folder, contents, 640, &bytes);
+  EXPECT_NE(loading.pictureDib[0], nullptr);
+  EXPECT_EQ(loading.pictureDib[2], nullptr);
+  FreeLoadedPictures(loading);
 
   // Cut inside the directory: the entries not read count as 0, empty slots.
   bytes = WritePackage(contents);
   bytes.resize(DirectoryEntryOffset(kNameLengthOffset + 4, 1) + 2);
-  LoadPackage(folder, contents, 640, &bytes);
-  ExpectSlots({});
+  loading = PictureLoading{};
+  LoadPackage(loading, folder, contents, 640, &bytes);
+  ExpectSlots(loading, {});
 }
 
 TEST(PictureLoading, BytesTheLoaderNeverReadsChangeNothing) {
@@ -141,15 +143,16 @@ TEST(PictureLoading, BytesTheLoaderNeverReadsChangeNothing) {
   std::fill_n(bytes.begin() + descriptionEnd, kDirectoryGap, 0xFF);
   for (int i = 0; i < 2; ++i) std::fill_n(bytes.begin() + DirectoryEntryOffset(descriptionEnd, i) + 4, 4, 0xA5);
   std::fill_n(bytes.begin(), kBannerOffset, 0x5A);
-  LoadPackage(folder, contents, 640, &bytes);
-  ExpectSlots({0, 1});
-  FreeSlots();
+  PictureLoading loading;
+  LoadPackage(loading, folder, contents, 640, &bytes);
+  ExpectSlots(loading, {0, 1});
+  FreeLoadedPictures(loading);
 }
 
 // Everything of each slot's bitmap: header, table and bits.
-std::vector<std::vector<BYTE>> SlotBytes() {
+std::vector<std::vector<BYTE>> SlotBytes(const PictureLoading& loading) {
   std::vector<std::vector<BYTE>> slots;
-  for (PackedDib dib : pictureDib) {
+  for (PackedDib dib : loading.pictureDib) {
     if (dib == nullptr) {
       slots.emplace_back();
       continue;
@@ -168,9 +171,10 @@ TEST(PictureLoading, TwoProcessesLoadingAtOnceGetWhatALoneLoadGets) {
   for (int i = 0; i < 6; ++i)
     contents.pictures.push_back(EncodeJpeg(QuadrantPicture(160 + 16 * i, 96, kColours[i], kColours[(i + 1) % 6],
                                                            kColours[(i + 2) % 6], kColours[(i + 3) % 6])));
-  LoadPackage(folder, contents);
-  std::vector<std::vector<BYTE>> alone = SlotBytes();
-  FreeSlots();
+  PictureLoading lone;
+  LoadPackage(lone, folder, contents);
+  std::vector<std::vector<BYTE>> alone = SlotBytes(lone);
+  FreeLoadedPictures(lone);
   for (const auto& slot : alone) ASSERT_FALSE(slot.empty());
 
   // Each process counts the loads that differ from the lone one.
@@ -182,14 +186,10 @@ TEST(PictureLoading, TwoProcessesLoadingAtOnceGetWhatALoneLoadGets) {
     if (child == 0) {
       int differing = 0;
       for (int load = 0; load < kLoads; ++load) {
-        HFILE package = _lopen(packagePath, OF_READ);
-        SceneSettings settings;
-        ReadSceneSettings(package, &settings);
-        FreePackageText(ReadSaverName(package));
-        LONG descriptionEnd = SkipPackageText(package);
-        LoadPackagePicturesForWidth(640, package, descriptionEnd, settings.imageCount);
-        if (SlotBytes() != alone) ++differing;
-        FreeSlots();
+        PictureLoading loading;
+        LoadPictures(loading, folder.Windows("p.DAT"));
+        if (SlotBytes(loading) != alone) ++differing;
+        FreeLoadedPictures(loading);
       }
       _exit(differing > 100 ? 100 : differing);
     }
@@ -212,16 +212,17 @@ TEST(PictureLoading, APackagesPicturesShareOneBudget) {
   contents.settings[0] = 6;
   for (int i = 0; i < 6; ++i) contents.pictures.push_back(SizeClaim(8192, 8192));
   testing::internal::CaptureStderr();
-  LoadPackage(folder, contents);
+  PictureLoading loading;
+  LoadPackage(loading, folder, contents);
   std::string said = testing::internal::GetCapturedStderr();
   for (int slot = 0; slot < 6; ++slot) {
     SCOPED_TRACE(slot);
-    EXPECT_EQ(pictureDib[slot] != nullptr, slot < 2);
+    EXPECT_EQ(loading.pictureDib[slot] != nullptr, slot < 2);
     bool named = said.find("picture " + std::to_string(slot + 1) + " of ") != std::string::npos;
     EXPECT_EQ(named, slot >= 2) << said;
   }
   EXPECT_NE(said.find("not shown: too large: 8192 x 8192 pixels"), std::string::npos) << said;
-  FreeSlots();
+  FreeLoadedPictures(loading);
 }
 
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {
@@ -235,11 +236,12 @@ TEST(PictureLoading, PrefixFollowsTheClientWidth) {
     PackageContents contents;
     contents.settings[0] = 1;
     contents.pictures = {Picture(0)};
-    LoadPackage(folder, contents, c.width);
+    PictureLoading loading;
+    LoadPackage(loading, folder, contents, c.width);
     // In the layer's private temporary folder, never in a shared one.
-    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), c.file);
-    ExpectSlots({0});
-    FreeSlots();
+    ExpectTempFileGone(loading, folder, folder.Windows("runtime/glimmerkit/"), c.file);
+    ExpectSlots(loading, {0});
+    FreeLoadedPictures(loading);
   }
 }
 
@@ -255,12 +257,13 @@ TEST(PictureLoading, TemporaryFolderTooLongFallsBackToTheDataRoot) {
   PackageContents contents;
   contents.settings[0] = 2;
   contents.pictures = {Picture(0), Picture(1)};
-  LoadPackage(folder, contents, 800);
-  std::string path = tempBmpPath;
+  PictureLoading loading;
+  LoadPackage(loading, folder, contents, 800);
+  std::string path = loading.tempBmpPath;
   EXPECT_EQ(path.substr(0, folder.Windows("root").size() + 4), folder.Windows("root") + "\\SSS");
   EXPECT_TRUE(std::filesystem::is_empty(folder.Host("root")));
-  ExpectSlots({0, 1});
-  FreeSlots();
+  ExpectSlots(loading, {0, 1});
+  FreeLoadedPictures(loading);
 }
 
 }  // namespace
@@ -286,12 +289,13 @@ TEST(PictureLoading, TheSceneWindowsClientWidthChoosesThePrefix) {
     contents.settings[0] = 1;
     contents.pictures = {Picture(0)};
     WriteHostFile(folder.Host("p.DAT"), WritePackage(contents));
-    strcpy(packagePath, folder.Windows("p.DAT").c_str());
-    HFILE package = _lopen(packagePath, OF_READ);
-    LoadPackagePictures(window, package, static_cast<LONG>(kNameLengthOffset + 4), 1);
-    ExpectTempFileGone(folder, folder.Windows("runtime/glimmerkit/"), c.file);
-    ExpectSlots({0});
-    FreeSlots();
+    std::string packagePath = folder.Windows("p.DAT");
+    HFILE package = _lopen(packagePath.c_str(), OF_READ);
+    PictureLoading loading;
+    LoadPackagePictures(loading, window, packagePath.c_str(), package, static_cast<LONG>(kNameLengthOffset + 4), 1);
+    ExpectTempFileGone(loading, folder, folder.Windows("runtime/glimmerkit/"), c.file);
+    ExpectSlots(loading, {0});
+    FreeLoadedPictures(loading);
     DestroyWindow(window);
   }
 }

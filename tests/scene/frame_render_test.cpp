@@ -49,8 +49,8 @@ struct Expect {
 };
 
 void PrepareCube(SceneGl& scene) {
-  imageCount = 6;
-  distanceIndex = 1;
+  scene.state().settings.imageCount = 6;
+  scene.state().settings.distanceIndex = 1;
   for (int slot = 0; slot < kPictureSlots; ++slot) scene.SolidSlot(slot, kSlotColour[slot]);
 }
 
@@ -82,12 +82,12 @@ TEST(Frame, CopiesStartAtTheirPlacesTurnedByTheTilt) {
   for (const Case& c : cases) {
     SceneGl scene;
     PrepareCube(scene);
-    satelliteCount = 2;
-    orbitEnabled = 1;
-    orbitStep = 0;
-    tiltAngle = c.tilt;
+    scene.state().settings.satelliteCount = 2;
+    scene.state().settings.orbitEnabled = 1;
+    scene.state().settings.orbitStep = 0;
+    scene.state().tiltAngle = c.tilt;
     scene.Build();
-    AdvanceSceneAngles();  // a step of 0 leaves them in place
+    AdvanceSceneAngles(scene.state());  // a step of 0 leaves them in place
     std::vector<uint32_t> frame = scene.Frame();
     std::string what = "tilt " + std::to_string(c.tilt);
     Check(scene, frame, what.c_str(),
@@ -106,8 +106,8 @@ TEST(Frame, SatelliteCountChoosesTheCopies) {
   for (const Case& c : cases) {
     SceneGl scene;
     PrepareCube(scene);
-    satelliteCount = static_cast<signed char>(c.count);
-    orbitEnabled = 1;
+    scene.state().settings.satelliteCount = static_cast<signed char>(c.count);
+    scene.state().settings.orbitEnabled = 1;
     scene.Build();
     std::vector<uint32_t> frame = scene.Frame();
     std::string what = "satelliteCount " + std::to_string(c.count);
@@ -120,8 +120,8 @@ TEST(Frame, SatelliteCountChoosesTheCopies) {
 TEST(Frame, MainSolidStaysAtTheCentreWithoutItsOrbit) {
   SceneGl scene;
   PrepareCube(scene);
-  satelliteCount = 2;
-  orbitEnabled = 0;
+  scene.state().settings.satelliteCount = 2;
+  scene.state().settings.orbitEnabled = 0;
   scene.Build();
   std::vector<uint32_t> frame = scene.Frame();
   Check(scene, frame, "orbit off", {{kCentre, kFront}, {kBelow, kNothing}, {kLeft, kSatellite2}});
@@ -134,12 +134,12 @@ TEST(Frame, MainSolidStaysAtTheCentreWithoutItsOrbit) {
 TEST(Frame, OrbitMovesEachCopyRoundItsOwnCircle) {
   SceneGl scene;
   PrepareCube(scene);
-  satelliteCount = 2;
-  orbitEnabled = 1;
-  orbitStep = 90;
+  scene.state().settings.satelliteCount = 2;
+  scene.state().settings.orbitEnabled = 1;
+  scene.state().settings.orbitStep = 90;
   scene.Build();
-  AdvanceSceneAngles();
-  EXPECT_EQ(orbitAngle, 90u);
+  AdvanceSceneAngles(scene.state());
+  EXPECT_EQ(scene.state().orbitAngle, 90u);
   std::vector<uint32_t> frame = scene.Frame();
   Check(scene, frame, "orbit 90",
         {{kCentre, Sees{{4}}}, {kLeft, Sees{{3}}}, {kBelow, kSatellite2}, {kAbove, kNothing}});
@@ -154,7 +154,7 @@ TEST(Frame, TheFourDistancesChangeTheSize) {
   for (const Case& c : cases) {
     SceneGl scene;
     PrepareCube(scene);
-    distanceIndex = static_cast<signed char>(c.index);
+    scene.state().settings.distanceIndex = static_cast<signed char>(c.index);
     scene.Build();
     std::vector<uint32_t> frame = scene.Frame();
     EXPECT_NEAR(scene_test::LitRunAcross(scene, frame, scene.height() / 2), c.width, 2) << "index " << c.index;

@@ -78,11 +78,13 @@ TEST(LargePictures, LoadWithinTheBudgetAndShowOnTheirFace) {
     host.Run(25);
     long grown = StatusKilobytes("VmHWM") - before;
     EXPECT_LE(grown, c.mostMegabytes * 1024) << "the load added " << grown / 1024 << " MB at its peak";
-    EXPECT_GT(textureEdge[0], 0);
-    EXPECT_LE(textureEdge[0], TextureEdgeLimit(host.scene()));
-    EXPECT_LE(size_t(textureEdge[0]) * size_t(textureEdge[0]) * 4, kTextureBudgetBytes);
+    ASSERT_NE(host.state(), nullptr);
+    int edge = host.state()->textureEdge[0];
+    EXPECT_GT(edge, 0);
+    EXPECT_LE(edge, TextureEdgeLimit(host.scene()));
+    EXPECT_LE(size_t(edge) * size_t(edge) * 4, kTextureBudgetBytes);
     EXPECT_TRUE(scene_test::Near(host.Centre(), c.colour)) << std::hex << host.Centre();
-    printf("%-30s edge %5d, peak grew by %ld MB\n", c.name, textureEdge[0], grown / 1024);
+    printf("%-30s edge %5d, peak grew by %ld MB\n", c.name, edge, grown / 1024);
     host.DestroyScene();
   }
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bare_gl.h"
-#include "package/picture_loading.h"
 #include "scene/scene_state.h"
 #include "scene/textures.h"
 
@@ -40,17 +39,18 @@ PackedDib TwoTonePicture(int width, int height, uint32_t top, uint32_t bottom) {
   return dib;
 }
 
-uint32_t Texel(int slot, int x, int y) {
-  const BYTE* t = texturePixels[slot] + (size_t(y) * textureEdge[slot] + x) * 4;
-  return (uint32_t(t[2]) << 16) | (uint32_t(t[1]) << 8) | t[0];
-}
-
+// Slot 0 of a scene record of its own.
 struct Slot {
-  PackedDib dib = nullptr;
-  int edge = 0;
-  HBITMAP bitmap = nullptr;
-  BYTE* pixels = nullptr;
-  int Make() { return MakeTexture(nullptr, &dib, &edge, &bitmap, &pixels); }
+  Scene scene;
+  PackedDib& dib = scene.loading.pictureDib[0];
+  int& edge = scene.textureEdge[0];
+  HBITMAP& bitmap = scene.textureBitmap[0];
+  BYTE*& pixels = scene.texturePixels[0];
+  int Make() { return MakeTexture(scene, nullptr, 0); }
+  uint32_t Texel(int x, int y) const {
+    const BYTE* t = pixels + (size_t(y) * edge + x) * 4;
+    return (uint32_t(t[2]) << 16) | (uint32_t(t[1]) << 8) | t[0];
+  }
 };
 
 TEST(MakeTexture, EmptySlotStaysEmpty) {
@@ -67,22 +67,22 @@ TEST(MakeTexture, EmptySlotStaysEmpty) {
 TEST(MakeTexture, PictureStretchedOntoASquare) {
   BareGl gl(8, 8);
   ASSERT_TRUE(gl.ok());
-  imageCount = 1;
-  pictureDib[0] = TwoTonePicture(200, 100, 0xFF0000, 0x0000FF);
-  EXPECT_EQ(MakeTexture(nullptr, &pictureDib[0], &textureEdge[0], &textureBitmap[0], &texturePixels[0]), 1);
-  EXPECT_EQ(pictureDib[0], nullptr) << "the picture is released once made";
-  ASSERT_EQ(textureEdge[0], 128);
-  ASSERT_NE(textureBitmap[0], nullptr);
-  ASSERT_NE(texturePixels[0], nullptr);
-  EXPECT_EQ(Texel(0, 0, 0), 0x0000FFu);
-  EXPECT_EQ(Texel(0, 127, 63), 0x0000FFu);
-  EXPECT_EQ(Texel(0, 0, 64), 0xFF0000u);
-  EXPECT_EQ(Texel(0, 127, 127), 0xFF0000u);
-  EXPECT_EQ(texturePixels[0][3], 0);
-  FillOpaqueAlpha();
-  for (int i = 0; i < 128 * 128; ++i) ASSERT_EQ(texturePixels[0][i * 4 + 3], 255) << "texel " << i;
-  DeleteObject(textureBitmap[0]);
-  textureBitmap[0] = nullptr;
+  Slot slot;
+  slot.scene.settings.imageCount = 1;
+  slot.dib = TwoTonePicture(200, 100, 0xFF0000, 0x0000FF);
+  EXPECT_EQ(slot.Make(), 1);
+  EXPECT_EQ(slot.dib, nullptr) << "the picture is released once made";
+  ASSERT_EQ(slot.edge, 128);
+  ASSERT_NE(slot.bitmap, nullptr);
+  ASSERT_NE(slot.pixels, nullptr);
+  EXPECT_EQ(slot.Texel(0, 0), 0x0000FFu);
+  EXPECT_EQ(slot.Texel(127, 63), 0x0000FFu);
+  EXPECT_EQ(slot.Texel(0, 64), 0xFF0000u);
+  EXPECT_EQ(slot.Texel(127, 127), 0xFF0000u);
+  EXPECT_EQ(slot.pixels[3], 0);
+  FillOpaqueAlpha(slot.scene);
+  for (int i = 0; i < 128 * 128; ++i) ASSERT_EQ(slot.pixels[i * 4 + 3], 255) << "texel " << i;
+  DeleteObject(slot.bitmap);
 }
 
 // The edge stops at the screen's limit and the texel budget whatever the
@@ -152,8 +152,9 @@ TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   ASSERT_TRUE(gl.ok());
   int edge = TextureEdgeLimit(nullptr);
   ASSERT_GE(edge, 1024);
-  imageCount = 1;
-  pictureDib[0] = TwoTonePicture(2 * edge - 1, 1, 0xFF0000, 0xFF0000);  // mean side `edge`
+  Slot slot;
+  slot.scene.settings.imageCount = 1;
+  slot.dib = TwoTonePicture(2 * edge - 1, 1, 0xFF0000, 0xFF0000);  // mean side `edge`
   rlimit kept;
   getrlimit(RLIMIT_AS, &kept);
   rlimit tight = kept;
@@ -164,14 +165,14 @@ TEST(MakeTexture, SectionThatCannotBeMadeLeavesNoTexture) {
   fclose(status);
   tight.rlim_cur = pages * 4096ul + size_t(edge) * size_t(edge) * 2;
   ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-  int made = MakeTexture(nullptr, &pictureDib[0], &textureEdge[0], &textureBitmap[0], &texturePixels[0]);
+  int made = slot.Make();
   setrlimit(RLIMIT_AS, &kept);
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(pictureDib[0], nullptr);
-  EXPECT_EQ(textureEdge[0], 0);
-  EXPECT_EQ(textureBitmap[0], nullptr);
-  EXPECT_EQ(texturePixels[0], nullptr);
-  FillOpaqueAlpha();  // must not touch the missing pixels
+  EXPECT_EQ(slot.dib, nullptr);
+  EXPECT_EQ(slot.edge, 0);
+  EXPECT_EQ(slot.bitmap, nullptr);
+  EXPECT_EQ(slot.pixels, nullptr);
+  FillOpaqueAlpha(slot.scene);  // must not touch the missing pixels
 }
 
 // The slot's texture object holds every smaller level down to one texel,
@@ -189,13 +190,13 @@ TEST(MakeTextureObject, EverySmallerLevelHoldsTheMeansOfTheOneAbove) {
       t[2] = BYTE(x == y ? 201 : 0);  // red: the diagonal
       t[3] = 255;
     }
-  textureEdge[0] = 4;
-  texturePixels[0] = texels.data();
-  textureBitmap[0] = nullptr;
-  MakeTextureObject(0);
-  ASSERT_NE(textureObject[0], 0u);
-  EXPECT_EQ(texturePixels[0], nullptr) << "the texel copy is released";
-  glBindTexture(GL_TEXTURE_2D, textureObject[0]);
+  Scene scene;
+  scene.textureEdge[0] = 4;
+  scene.texturePixels[0] = texels.data();
+  MakeTextureObject(scene, 0);
+  ASSERT_NE(scene.textureObject[0], 0u);
+  EXPECT_EQ(scene.texturePixels[0], nullptr) << "the texel copy is released";
+  glBindTexture(GL_TEXTURE_2D, scene.textureObject[0]);
   // Level 1: blue (0+10+0+10)/4 = 5 and (20+30+20+30)/4 = 25; green
   // (100+100+120+120)/4 = 110 and 150; red (201+0+0+201)/4 = 101 on the
   // diagonal, 0 off it. Level 2: blue 15, green 130, red 51.
@@ -216,9 +217,7 @@ TEST(MakeTextureObject, EverySmallerLevelHoldsTheMeansOfTheOneAbove) {
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], l.want[i]) << std::hex << "texel " << i;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
-  glDeleteTextures(1, &textureObject[0]);
-  textureObject[0] = 0;
-  textureEdge[0] = 0;
+  glDeleteTextures(1, &scene.textureObject[0]);
 }
 
 }  // namespace

@@ -2,25 +2,12 @@
 
 #include "scene/fixed_state.h"
 #include "scene/frame.h"
-#include "scene/scene_state.h"
 #include "scene/solid_list.h"
 #include "scene/textures.h"
 
 namespace scene_test {
 
 namespace {
-
-void ResetSceneState() {
-  for (int slot = 0; slot < kPictureSlots; ++slot) {
-    textureEdge[slot] = 0;
-    texturePixels[slot] = nullptr;
-    textureBitmap[slot] = nullptr;
-    textureObject[slot] = 0;
-  }
-  imageCount = satelliteCount = distanceIndex = orbitStep = spinStepX = spinStepY = spinStepZ = 0;
-  orbitEnabled = slowTimer = 0;
-  tiltAngle = orbitAngle = spinAngleX = spinAngleY = spinAngleZ = 0;
-}
 
 // Texels as GDI leaves them: blue, green, red, alpha 0, bottom row first.
 void PutTexel(std::vector<uint8_t>& pixels, size_t index, uint32_t rgb) {
@@ -33,18 +20,14 @@ void PutTexel(std::vector<uint8_t>& pixels, size_t index, uint32_t rgb) {
 }  // namespace
 
 SceneGl::SceneGl(int width, int height)
-    : width_(width), height_(height), gl_(width, height), slotPixels_(kPictureSlots) {
-  ResetSceneState();
-}
-
-SceneGl::~SceneGl() { ResetSceneState(); }
+    : width_(width), height_(height), gl_(width, height), slotPixels_(kPictureSlots) {}
 
 void SceneGl::SolidSlot(int slot, uint32_t rgb, int edge) {
   std::vector<uint8_t>& pixels = slotPixels_[slot];
   pixels.assign(size_t(edge) * edge * 4, 0);
   for (size_t i = 0; i < size_t(edge) * edge; ++i) PutTexel(pixels, i, rgb);
-  textureEdge[slot] = edge;
-  texturePixels[slot] = pixels.data();
+  state_.textureEdge[slot] = edge;
+  state_.texturePixels[slot] = pixels.data();
 }
 
 void SceneGl::QuadrantSlot(int slot, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
@@ -56,20 +39,20 @@ void SceneGl::QuadrantSlot(int slot, uint32_t topLeft, uint32_t topRight, uint32
   PutTexel(pixels, 1, bottomRight);
   PutTexel(pixels, 2, topLeft);
   PutTexel(pixels, 3, topRight);
-  textureEdge[slot] = edge;
-  texturePixels[slot] = pixels.data();
+  state_.textureEdge[slot] = edge;
+  state_.texturePixels[slot] = pixels.data();
 }
 
 void SceneGl::Build() {
-  FillOpaqueAlpha();
+  FillOpaqueAlpha(state_);
   SetTextureUploadState();
-  buildSolidList();
+  buildSolidList(state_);
   SetFixedTextureState();
   SetSceneProjection(width_, height_);
 }
 
 std::vector<uint32_t> SceneGl::Frame() {
-  DrawSceneFrame();
+  DrawSceneFrame(state_);
   return gl_.Read();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bare_gl.h"
+#include "scene/scene_state.h"
 
 namespace scene_test {
 
@@ -18,7 +19,6 @@ constexpr uint32_t kSlotColour[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xF
 class SceneGl {
  public:
   SceneGl(int width = 160, int height = 120);
-  ~SceneGl();
 
   // A slot whose picture is one colour, `edge` texels square.
   void SolidSlot(int slot, uint32_t rgb, int edge = 8);
@@ -32,6 +32,9 @@ class SceneGl {
   std::vector<uint32_t> Frame();
   uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const { return frame[size_t(y) * width_ + x]; }
 
+  // The scene record the frame and the list are drawn from; the tests set
+  // its settings and angles.
+  Scene& state() { return state_; }
   BareGl& gl() { return gl_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -40,6 +43,7 @@ class SceneGl {
   int width_;
   int height_;
   BareGl gl_;
+  Scene state_;
   std::vector<std::vector<uint8_t>> slotPixels_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/scene_state.h"
+#include "scene/scene_window.h"
 #include "scene_window_fixture.h"
 #include "tests/support/resident_memory.h"
 
@@ -23,9 +24,9 @@ struct Held {
   std::vector<HBITMAP> bitmaps;
 };
 
-Held WhatTheSceneHolds() {
-  Held held{sceneContext, scenePalette, {}};
-  for (HBITMAP bitmap : textureBitmap)
+Held WhatTheSceneHolds(const Scene& scene) {
+  Held held{scene.sceneContext, scene.scenePalette, {}};
+  for (HBITMAP bitmap : scene.textureBitmap)
     if (bitmap != nullptr) held.bitmaps.push_back(bitmap);
   return held;
 }
@@ -51,19 +52,17 @@ TEST(SceneLifecycle, FiveHundredRecreationsLeaveNothingBehind) {
   long settled = 0;
   for (int cycle = 0; cycle < 500; ++cycle) {
     ASSERT_TRUE(host.CreateScene()) << "cycle " << cycle;
-    ASSERT_NE(sceneContext, nullptr);
-    ASSERT_EQ(textureObject[0] != 0 && textureObject[1] != 0, true);
+    HWND window = host.scene();
+    const Scene* scene = host.state();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->sceneContext, nullptr);
+    ASSERT_EQ(scene->textureObject[0] != 0 && scene->textureObject[1] != 0, true);
     // The texture objects hold the pictures; the texel copies are gone.
-    ASSERT_EQ(textureBitmap[0] == nullptr && texturePixels[0] == nullptr, true);
+    ASSERT_EQ(scene->textureBitmap[0] == nullptr && scene->texturePixels[0] == nullptr, true);
     host.Run(25);
-    Held held = WhatTheSceneHolds();
+    Held held = WhatTheSceneHolds(*scene);
     host.DestroyScene();
-    EXPECT_EQ(sceneContext, nullptr);
-    EXPECT_EQ(frameTimer, 0u);
-    for (int slot = 0; slot < kPictureSlots; ++slot) {
-      EXPECT_EQ(textureBitmap[slot], nullptr);
-      EXPECT_EQ(textureObject[slot], 0u);
-    }
+    EXPECT_EQ(SceneOf(window), nullptr) << "the record of cycle " << cycle << " outlived its window";
     if (cycle % 50 == 0) ExpectReleased(held, cycle);
     if (cycle == 49) settled = ResidentKilobytes();
     if (::testing::Test::HasFailure()) break;

@@ -116,6 +116,8 @@ void SceneHost::Run(unsigned ms) {
   Drain();
 }
 
+const Scene* SceneHost::state() const { return SceneOf(scene_); }
+
 uint32_t SceneHost::Pixel(int x, int y) const { return platform::ScreenPixel(x, y) & 0xFFFFFF; }
 
 }  // namespace scene_test

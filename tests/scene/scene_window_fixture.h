@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene_state.h"
 #include "tests/support/saver_root.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "win32.h"
@@ -57,6 +58,8 @@ class SceneHost {
 
   HWND saver() const { return saver_; }
   HWND scene() const { return scene_; }
+  // The scene window's record; null when there is no scene window.
+  const Scene* state() const;
   int width() const { return width_; }
   int height() const { return height_; }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "package/picture_loading.h"
 #include "scene/frame.h"
 #include "scene/palette.h"
 #include "scene/scene_state.h"
@@ -92,6 +91,8 @@ TEST(SceneWindow, SatellitesStartAtTheirPlaces) {
   host.WritePackage(contents);
   ASSERT_TRUE(host.CreateScene());
   host.Run(100);
+  ASSERT_NE(host.state(), nullptr);
+  const DWORD tiltAngle = host.state()->tiltAngle;
   // 7 units at 22 units' distance, with a 55 degree field over 150 pixels.
   const double pixels = 7.0 / 22.0 * (75.0 / std::tan(27.5 * M_PI / 180.0));
   const double tilt = tiltAngle * M_PI / 180.0;
@@ -121,7 +122,7 @@ TEST(SceneWindow, SlowTimerTicksEvery1200Milliseconds) {
     host.WritePackage(contents);
     ASSERT_TRUE(host.CreateScene());
     host.Run(2400);
-    EXPECT_EQ(spinAngleX, c.ticks) << "slowTimer " << c.slow;
+    EXPECT_EQ(host.state()->spinAngleX, c.ticks) << "slowTimer " << c.slow;
     host.DestroyScene();
   }
 }
@@ -134,15 +135,48 @@ TEST(SceneWindow, RecreationStartsAgainFromZero) {
   host.WritePackage(contents);
   ASSERT_TRUE(host.CreateScene());
   host.Run(50);
-  EXPECT_EQ(spinAngleY, 180u);
-  EXPECT_EQ(orbitAngle, 6u);
+  EXPECT_EQ(host.state()->spinAngleY, 180u);
+  EXPECT_EQ(host.state()->orbitAngle, 6u);
   EXPECT_TRUE(Near(host.Centre(), kColours[1]));
   host.DestroyScene();
   ASSERT_TRUE(host.CreateScene());
-  EXPECT_EQ(spinAngleY, 0u);
-  EXPECT_EQ(orbitAngle, 0u);
+  EXPECT_EQ(host.state()->spinAngleY, 0u);
+  EXPECT_EQ(host.state()->orbitAngle, 0u);
   host.Drain();
   EXPECT_TRUE(Near(host.Centre(), kColours[0]));
+}
+
+// Two scene windows live at once (a scene a monitor), each on a record of
+// its own: a tick of one turns only its own solid, and the end of one leaves
+// the other drawing.
+TEST(SceneWindow, TwoScenesAtOnceKeepTheirOwnState) {
+  SceneHost host(64, 48);
+  PackageContents contents = ScenePackage(2, {kColours[0], kColours[1]});
+  contents.settings[6] = 90;
+  host.WritePackage(contents);
+  ASSERT_TRUE(host.CreateScene());
+  HWND second = CreateWindowExA(0, kSceneWindowClass, "", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0,
+                                24, 16, host.saver(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(second, nullptr);
+  const Scene* first = host.state();
+  const Scene* other = SceneOf(second);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(first, other);
+  EXPECT_NE(first->sceneContext, other->sceneContext);
+  EXPECT_EQ(SceneOf(host.saver()), nullptr) << "a window of another class has no scene";
+
+  SendMessageA(second, WM_TIMER, kFrameTimerId, 0);
+  EXPECT_EQ(other->spinAngleY, 90u);
+  EXPECT_EQ(first->spinAngleY, 0u);
+
+  HGLRC firstContext = first->sceneContext;
+  DestroyWindow(second);
+  EXPECT_EQ(host.state(), first);
+  EXPECT_EQ(first->sceneContext, firstContext);
+  InvalidateRect(host.scene(), nullptr, FALSE);
+  host.Drain();
+  EXPECT_TRUE(Near(host.Centre(), kColours[0])) << Hex(host.Centre());
 }
 
 // Without a package the window is not created, and the destruction that
@@ -151,10 +185,12 @@ TEST(SceneWindow, NoPackageNoWindow) {
   SceneHost host(64, 48);
   host.WritePackage(ScenePackage(1, {kColours[0]}));
   ASSERT_TRUE(host.CreateScene());
+  HWND first = host.scene();
+  ASSERT_NE(host.state(), nullptr);
+  HGLRC context = host.state()->sceneContext;
   host.DestroyScene();
-  EXPECT_EQ(sceneContext, nullptr);
-  EXPECT_EQ(scenePalette, nullptr);
-  EXPECT_EQ(frameTimer, 0u);
+  EXPECT_EQ(SceneOf(first), nullptr) << "the record goes with its window";
+  EXPECT_FALSE(wglDeleteContext(context)) << "the context went with the scene";
   // A palette made before the refused creation must outlive the destruction
   // that follows it.
   PIXELFORMATDESCRIPTOR format{};
@@ -209,7 +245,8 @@ TEST(ScenePalette, TrueColourDisplayNeedsNone) {
   SceneHost host(64, 48);
   host.WritePackage(ScenePackage(1, {kColours[0]}));
   ASSERT_TRUE(host.CreateScene());
-  EXPECT_EQ(scenePalette, nullptr);
+  ASSERT_NE(host.state(), nullptr);
+  EXPECT_EQ(host.state()->scenePalette, nullptr);
 }
 
 // On an 8-bit display the scene makes the 3-3-2 palette and takes the system
@@ -220,6 +257,8 @@ TEST(ScenePalette, EightBitDisplayRealizesTheScenePalette) {
   SceneHost host(64, 48);
   host.WritePackage(ScenePackage(1, {kColours[0]}));
   ASSERT_TRUE(host.CreateScene());
+  ASSERT_NE(host.state(), nullptr);
+  HPALETTE scenePalette = host.state()->scenePalette;
   ASSERT_NE(scenePalette, nullptr);
   PALETTEENTRY entry{};
   ASSERT_EQ(GetPaletteEntries(scenePalette, 3, 1, &entry), 1u);

@@ -70,11 +70,11 @@ TEST(SolidList, EachFaceShowsItsPicture) {
   for (const FaceCase& c : kFaceCases) {
     SceneGl scene;
     ASSERT_TRUE(scene.gl().ok());
-    imageCount = static_cast<signed char>(c.imageCount);
+    scene.state().settings.imageCount = static_cast<signed char>(c.imageCount);
     for (int slot = 0; slot < kPictureSlots; ++slot)
       if (c.slotsFilled & (1u << slot)) scene.SolidSlot(slot, kSlotColour[slot]);
-    spinAngleX = c.spinX;
-    spinAngleY = c.spinY;
+    scene.state().spinAngleX = c.spinX;
+    scene.state().spinAngleY = c.spinY;
     scene.Build();
     scene.Frame();
     // The second frame: whatever the first execution of the list left bound
@@ -106,11 +106,11 @@ TEST(SolidList, PicturesAreUnmirrored) {
   };
   for (const Case& c : cases) {
     SceneGl scene;
-    imageCount = static_cast<signed char>(c.imageCount);
+    scene.state().settings.imageCount = static_cast<signed char>(c.imageCount);
     for (int slot = 0; slot < c.imageCount; ++slot)
       scene.QuadrantSlot(slot, topLeft, topRight, bottomLeft, bottomRight);
-    spinAngleX = c.spinX;
-    spinAngleY = c.spinY;
+    scene.state().spinAngleX = c.spinX;
+    scene.state().spinAngleY = c.spinY;
     scene.Build();
     std::vector<uint32_t> frame = scene.Frame();
     int cx = scene.width() / 2, cy = scene.height() / 2;
@@ -133,14 +133,15 @@ TEST(SolidList, PicturesAreUnmirrored) {
 // The list binds texture objects made once; a frame specifies no image.
 TEST(SolidList, SlotImagesGoIntoTextureObjectsOnce) {
   SceneGl scene;
-  imageCount = 3;  // the panel: slot 2's picture is never shown
+  scene.state().settings.imageCount = 3;  // the panel: slot 2's picture is never shown
   for (int slot = 0; slot < 3; ++slot) scene.SolidSlot(slot, kSlotColour[slot]);
   scene.Build();
-  EXPECT_NE(textureObject[0], 0u);
-  EXPECT_NE(textureObject[1], 0u);
-  EXPECT_NE(textureObject[0], textureObject[1]);
-  EXPECT_EQ(textureObject[2], 0u);
-  EXPECT_TRUE(glIsTexture(textureObject[0]));
+  const GLuint* objects = scene.state().textureObject;
+  EXPECT_NE(objects[0], 0u);
+  EXPECT_NE(objects[1], 0u);
+  EXPECT_NE(objects[0], objects[1]);
+  EXPECT_EQ(objects[2], 0u);
+  EXPECT_TRUE(glIsTexture(objects[0]));
   EXPECT_TRUE(glIsList(1));
   // Changing the slot memory after recording changes nothing on screen.
   scene.SolidSlot(0, 0xFFFFFF);

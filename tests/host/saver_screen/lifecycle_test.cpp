@@ -11,6 +11,7 @@
 #include "saver_run.h"
 #include "tests/support/resident_memory.h"
 #include "scene/scene_state.h"
+#include "scene/scene_window.h"
 
 namespace {
 
@@ -28,8 +29,13 @@ struct Held {
 };
 
 Held WhatTheSceneHolds() {
-  Held held{sceneWindow, sceneContext, scenePalette, {}};
-  for (HBITMAP bitmap : textureBitmap)
+  const Scene* scene = SceneOf(sceneWindow);
+  if (scene == nullptr) {
+    ADD_FAILURE() << "the scene window has no scene";
+    return Held{sceneWindow, nullptr, nullptr, {}};
+  }
+  Held held{sceneWindow, scene->sceneContext, scene->scenePalette, {}};
+  for (HBITMAP bitmap : scene->textureBitmap)
     if (bitmap != nullptr) held.bitmaps.push_back(bitmap);
   return held;
 }

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using glimmerkit_test::Installing;
+using glimmerkit_test::kXscreensaverFile;
 
 TEST_F(Installing, InstallRepeatListUninstall) {
   ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
@@ -132,27 +133,6 @@ TEST_F(Installing, ForceReplacesADifferentSaver) {
   for (const auto& entry : fs::directory_iterator(Path("root/vantrel/ssavers")))
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
-
-// A settings file as xscreensaver writes it.
-const char kXscreensaverFile[] =
-    "# XScreenSaver Preferences File\n"
-    "# Written by xscreensaver-settings 6.06 for tester on Sat Dec 12 14:00:00 2026.\n"
-    "\n"
-    "timeout:\t0:10:00\n"
-    "cycle:\t\t0:10:00\n"
-    "lock:\t\tFalse\n"
-    "mode:\t\tone\n"
-    "selected:\t2\n"
-    "textLiteral:\tXScreenSaver\n"
-    "imageDirectory:\t\n"
-    "\n"
-    "programs:\t\t\t\t\t\t\t\t      \\\n"
-    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
-    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
-    "  GL:\t\t\t\t\"Noseguy\" noseguy -root\t\t\t    \\n\\\n"
-    "\n"
-    "\n"
-    "pointerPollTime:    0:00:05\n";
 
 TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
   std::string file = Path("home/.xscreensaver");

@@ -17,6 +17,27 @@ namespace glimmerkit_test {
 
 namespace fs = std::filesystem;
 
+// A settings file as xscreensaver writes it.
+inline constexpr char kXscreensaverFile[] =
+    "# XScreenSaver Preferences File\n"
+    "# Written by xscreensaver-settings 6.06 for tester on Sat Dec 12 14:00:00 2026.\n"
+    "\n"
+    "timeout:\t0:10:00\n"
+    "cycle:\t\t0:10:00\n"
+    "lock:\t\tFalse\n"
+    "mode:\t\tone\n"
+    "selected:\t2\n"
+    "textLiteral:\tXScreenSaver\n"
+    "imageDirectory:\t\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+    "  GL:\t\t\t\t\"Noseguy\" noseguy -root\t\t\t    \\n\\\n"
+    "\n"
+    "\n"
+    "pointerPollTime:    0:00:05\n";
+
 class Installing : public glimmerkit_test::Glimmerkit {
  protected:
   void SetUp() override {

@@ -167,4 +167,33 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
   EXPECT_EQ(Read(file), "programs:\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n\n");
 }
 
+// pack refuses an empty name; a package made elsewhere with one is shown
+// and installed, and info and install say alike what it costs.
+TEST_F(Installing, APackageWithoutANameIsNotedByInfoAndInstallAlike) {
+  const std::pair<const char*, std::string> names[] = {
+      {"empty", ""}, {"NUL first", std::string("\0name", 5)}, {"named", "Named"}};
+  for (const auto& [what, name] : names) {
+    SCOPED_TRACE(what);
+    PackageContents contents;
+    contents.name = name;
+    contents.settings[0] = 1;
+    JpegPicture picture;
+    picture.width = picture.height = 8;
+    picture.samples.assign(8 * 8 * 3, 50);
+    contents.pictures = {EncodeJpeg(picture)};
+    Write(Path("unnamed.DAT"), WritePackage(contents));
+    bool noted = std::string(what) != "named";
+    ASSERT_EQ(Run("info '" + Path("unnamed.DAT") + "'"), 0) << err_;
+    EXPECT_EQ(out_.find("note: the name is empty: the saver's settings dialog shows this package as no package") !=
+                  std::string::npos,
+              noted)
+        << out_;
+    ASSERT_EQ(Install("--force '" + Path("unnamed.DAT") + "'"), 0) << err_;
+    EXPECT_EQ(err_.find("note: the name is empty: the saver's settings dialog shows this package as no package") !=
+                  std::string::npos,
+              noted)
+        << err_;
+  }
+}
+
 }  // namespace

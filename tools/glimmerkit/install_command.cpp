@@ -180,6 +180,8 @@ int RunInstallCommand(int argc, char** argv) {
   if (!report.problems.empty())
     return CommandError(kName, packagePath.string() + ": not a package the saver can show: " + report.problems[0] +
                                    " (glimmerkit info tells more)");
+  // What info notes, install says too: legal, but the user may want to know.
+  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit install: note: %s\n", note.c_str());
   int songs = argc - optind - 1;
   for (int i = 0; i < songs; ++i) {
     fs::path song = argv[optind + 1 + i];

@@ -272,6 +272,10 @@ int RunPackCommand(int argc, char** argv) {
   if (imageCount < pictureCount)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
                                    std::to_string(pictureCount) + " pictures", 2);
+  // The saver shows a package without a name as no package at all.
+  if (contents.name.empty()) return CommandError(kName, "the name is empty; a saver needs one (--name TEXT)", 2);
+  if (contents.name.find_first_not_of(" \t") == std::string::npos)
+    return CommandError(kName, "the name is blank; a saver needs one to show (--name TEXT)", 2);
   if (contents.name.size() > kSaverNameMaxLength)
     return CommandError(kName, "the name has " + std::to_string(contents.name.size()) + " bytes; at most " +
                                    std::to_string(kSaverNameMaxLength) + " fit the saver's settings key");

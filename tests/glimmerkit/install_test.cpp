@@ -174,14 +174,7 @@ TEST_F(Installing, APackageWithoutANameIsNotedByInfoAndInstallAlike) {
       {"empty", ""}, {"NUL first", std::string("\0name", 5)}, {"named", "Named"}};
   for (const auto& [what, name] : names) {
     SCOPED_TRACE(what);
-    PackageContents contents;
-    contents.name = name;
-    contents.settings[0] = 1;
-    JpegPicture picture;
-    picture.width = picture.height = 8;
-    picture.samples.assign(8 * 8 * 3, 50);
-    contents.pictures = {EncodeJpeg(picture)};
-    Write(Path("unnamed.DAT"), WritePackage(contents));
+    Write(Path("unnamed.DAT"), Package(name, 50));
     bool noted = std::string(what) != "named";
     ASSERT_EQ(Run("info '" + Path("unnamed.DAT") + "'"), 0) << err_;
     EXPECT_EQ(out_.find("note: the name is empty: the saver's settings dialog shows this package as no package") !=

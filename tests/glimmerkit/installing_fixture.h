@@ -49,7 +49,8 @@ class Installing : public glimmerkit_test::Glimmerkit {
     Write(Path("song.wav"), std::string("RIFF song"));
   }
 
-  std::vector<uint8_t> Package(const std::string& name, uint8_t shade) {
+  // A package named `name` with one small picture of one shade.
+  static PackageContents Contents(const std::string& name, uint8_t shade) {
     JpegPicture picture;
     picture.width = picture.height = 8;
     picture.samples.assign(8 * 8 * 3, shade);
@@ -57,7 +58,10 @@ class Installing : public glimmerkit_test::Glimmerkit {
     contents.name = name;
     contents.settings[0] = 1;
     contents.pictures = {EncodeJpeg(picture)};
-    return WritePackage(contents);
+    return contents;
+  }
+  static std::vector<uint8_t> Package(const std::string& name, uint8_t shade) {
+    return WritePackage(Contents(name, shade));
   }
 
   // Installs with the built glimmerkit standing in for the engine: the link

@@ -44,13 +44,8 @@ struct Printing {
 };
 
 TEST_F(Installing, NothingAPackageOrAFileNameHoldsReachesTheTerminalRaw) {
-  PackageContents contents;
-  contents.name = contents.banner = contents.description = kHostile;
-  contents.settings[0] = 1;
-  JpegPicture picture;
-  picture.width = picture.height = 8;
-  picture.samples.assign(8 * 8 * 3, 90);
-  contents.pictures = {EncodeJpeg(picture)};
+  PackageContents contents = Contents(kHostile, 90);
+  contents.banner = contents.description = kHostile;
   Write(Path("evil.DAT"), WritePackage(contents));
   Write(Path(kHostile + ".DAT"), Read(Path("evil.DAT")));
   // A saver's folder and a picture whose names hold the same bytes.

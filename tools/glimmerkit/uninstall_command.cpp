@@ -73,9 +73,10 @@ int RunUninstallCommand(int argc, char** argv) {
   binFolder = fs::absolute(binFolder, failure);
   fs::path folder = InstalledSaversFolder() / name;
   fs::path link = binFolder / (name + ".scr");
-  // The engine is only looked for to recognise the link: none found is no error.
-  fs::path engine = FindSaverEngine(saverGiven, &error);
-  if (engine.empty() && !saverGiven.empty()) return CommandError(kName, error, 2);
+  // The engine only serves to recognise the link: it need not be there
+  // any more, and none found is no error.
+  std::string ignored;
+  fs::path engine = saverGiven.empty() ? FindSaverEngine("", &ignored) : fs::absolute(saverGiven, failure);
 
   // Someone else's NAME.scr: nothing is removed unless forced, so that the
   // saver's folder does not go while its name is taken.

@@ -42,7 +42,7 @@ TEST_F(Installing, OnlyLinksToTheEngineAreTheSaversOwn) {
        "links to " + Path("xeyes") + ", not to the saver engine; nothing removed", true, true},
       {"another program's link, forced", true, AtLink::kOtherProgram, uninstall + "--force beach", 0,
        "removed beach", false, false},
-      {"another program's link, no saver", false, AtLink::kOtherProgram, uninstall + "beach", 1,
+      {"another program's link, no saver", false, AtLink::kOtherProgram, "uninstall beach", 1,
        "not to the saver engine", true, false},
       {"a link to an engine since moved", true, AtLink::kMovedEngine, "uninstall beach", 0, "removed beach", false,
        false},

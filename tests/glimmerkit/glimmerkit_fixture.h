@@ -12,25 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
 #include "tools/glimmerkit/jpeg_encoder.h"
 
 namespace glimmerkit_test {
 
 class Glimmerkit : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/glimmerkit-test-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { folder_ = scratch_.Host(); }
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
-  // Runs glimmerkit with `arguments` (already quoted for the shell); keeps
-  // what it printed.
+  // Runs glimmerkit with `arguments` (already quoted for the shell), for at
+  // most 60 s (then `timeout` kills it); keeps what it printed.
   int Run(const std::string& arguments) {
-    std::string command = environment_ + "'" + GLIMMERKIT_PROGRAM + "' " + arguments + " >'" + Path("out.txt") +
-                          "' 2>'" + Path("err.txt") + "'";
+    std::string command = environment_ + "timeout -s KILL 60 '" + GLIMMERKIT_PROGRAM + "' " + arguments + " >'" +
+                          Path("out.txt") + "' 2>'" + Path("err.txt") + "'";
     int status = system(command.c_str());
     out_ = Read(Path("out.txt"));
     err_ = Read(Path("err.txt"));
@@ -59,6 +56,7 @@ class Glimmerkit : public testing::Test {
     return std::string(jpeg.begin(), jpeg.end());
   }
 
+  ScratchFolder scratch_;
   std::string folder_;
   std::string environment_;  // "NAME=value " settings put before the program
   std::string out_;

@@ -97,6 +97,8 @@ TEST_F(Glimmerkit, PackRefusesWhatWouldMakeABrokenPackage) {
       {"image count below the pictures", "--name N --image-count 1" + p + p, 2, "leaves out"},
       {"image count 7", "--name N --image-count 7" + p, 2, "--image-count must be"},
       {"no name", std::string() + p, 2, "--name"},
+      {"an empty name", "--name ''" + p, 2, "the name is empty"},
+      {"a blank name", "--name ' \t '" + p, 2, "the name is blank"},
       {"unknown option", "--name N --sparkle" + p, 2, "unknown option"},
   };
   for (const Refusal& c : cases) {

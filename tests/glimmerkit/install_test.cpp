@@ -3,6 +3,7 @@
 // destination do, and the edit of ~/.xscreensaver.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,57 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "glimmerkit/glimmerkit_fixture.h"
-#include "tools/glimmerkit/package_writer.h"
+#include "glimmerkit/installing_fixture.h"
+#include "platform/file_limits.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Installing : public glimmerkit_test::Glimmerkit {
- protected:
-  void SetUp() override {
-    Glimmerkit::SetUp();
-    fs::create_directory(Path("home"));
-    environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("root") + "' ";
-    Write(Path("beach.DAT"), Package("Beach", 10));
-    Write(Path("other.DAT"), Package("Other", 200));
-    Write(Path("song.wav"), std::string("RIFF song"));
-  }
-
-  std::vector<uint8_t> Package(const std::string& name, uint8_t shade) {
-    JpegPicture picture;
-    picture.width = picture.height = 8;
-    picture.samples.assign(8 * 8 * 3, shade);
-    PackageContents contents;
-    contents.name = name;
-    contents.settings[0] = 1;
-    contents.pictures = {EncodeJpeg(picture)};
-    return WritePackage(contents);
-  }
-
-  // Installs with the built glimmerkit standing in for the engine: the link
-  // only has to point at a program.
-  int Install(const std::string& arguments) { return Run("install --saver '" + Engine() + "' " + arguments); }
-  static std::string Engine() { return GLIMMERKIT_PROGRAM; }
-
-  std::string Folder(const std::string& name) { return Path("root/vantrel/ssavers/" + name); }
-  std::string Link(const std::string& name) { return Path("home/.local/bin/" + name + ".scr"); }
-
-  // Every path below the scratch folder's home and data root.
-  std::vector<std::string> Tree() {
-    std::vector<std::string> paths;
-    for (const char* top : {"home", "root"}) {
-      std::error_code ignored;
-      if (!fs::exists(Path(top))) continue;
-      for (auto it = fs::recursive_directory_iterator(Path(top), ignored); it != fs::recursive_directory_iterator();
-           it.increment(ignored))
-        paths.push_back(it->path().string().substr(folder_.size()));
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-  }
-};
+using glimmerkit_test::Installing;
+using glimmerkit_test::kXscreensaverFile;
 
 TEST_F(Installing, InstallRepeatListUninstall) {
   ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
@@ -87,14 +46,14 @@ TEST_F(Installing, InstallRepeatListUninstall) {
       << out_;
   EXPECT_NE(out_.find("sea                  \"Other\", 1 picture, 0 songs; " + Link("sea")), std::string::npos) << out_;
 
-  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_NE(out_.find("removed beach"), std::string::npos) << out_;
   EXPECT_FALSE(fs::exists(Folder("beach")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Link("beach"))));
   EXPECT_TRUE(fs::exists(Folder("sea")));
-  EXPECT_EQ(Run("uninstall beach"), 1);
+  EXPECT_EQ(Uninstall("beach"), 1);
   EXPECT_NE(err_.find("no saver named beach is installed"), std::string::npos) << err_;
-  ASSERT_EQ(Run("uninstall sea"), 0) << err_;
+  ASSERT_EQ(Uninstall("sea"), 0) << err_;
   ASSERT_EQ(Run("list"), 0) << err_;
   EXPECT_NE(out_.find("no savers installed"), std::string::npos) << out_;
 }
@@ -103,7 +62,7 @@ struct Refused {
   const char* name;
   std::string arguments;  // behind "install --saver ENGINE"
   int code;
-  const char* message;
+  std::string message;
 };
 
 // Whatever is refused leaves the home and the data root as they were.
@@ -113,6 +72,16 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
   std::string beach = Read(Folder("beach") + "/beach.DAT");
   Write(Path("file"), std::string("a plain file"));
   Write(Path("broken.DAT"), std::string(100, 'x'));
+  // Songs that are no file to read, or larger than the saver plays: sparse,
+  // so they cost nothing unless read.
+  mkfifo(Path("fifo.mid").c_str(), 0600);
+  symlink("/dev/zero", Path("zero.mid").c_str());
+  const std::pair<const char*, uint64_t> sparse[] = {{"big.mid", platform::kMaxSongFileBytes + 1},
+                                                     {"huge.mid", 1ull << 30}};
+  for (const auto& [file, size] : sparse) {
+    Write(Path(file), std::string());
+    ASSERT_EQ(truncate(Path(file).c_str(), static_cast<off_t>(size)), 0);
+  }
   const Refused cases[] = {
       {"name clash", "--name beach '" + Path("other.DAT") + "'", 1, "a different saver named beach is installed"},
       {"parent folder", "--name .. '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
@@ -125,6 +94,13 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
       {"damaged package", "'" + Path("broken.DAT") + "'", 1, "not a package the saver can show"},
       {"missing song", "'" + Path("other.DAT") + "' '" + Path("none.wav") + "'", 1, "cannot open"},
       {"package is a folder", "'" + Path("home") + "'", 1, "is a directory"},
+      {"song is a FIFO", "'" + Path("other.DAT") + "' '" + Path("fifo.mid") + "'", 1, "is not a regular file"},
+      {"song links to /dev/zero", "'" + Path("other.DAT") + "' '" + Path("zero.mid") + "'", 1,
+       "is not a regular file"},
+      {"song above the limit", "'" + Path("other.DAT") + "' '" + Path("big.mid") + "'", 1,
+       std::to_string(platform::kMaxSongFileBytes + 1) + " bytes, more than the " +
+           std::to_string(platform::kMaxSongFileBytes) + " a song may have"},
+      {"song of 1 GiB", "'" + Path("other.DAT") + "' '" + Path("huge.mid") + "'", 1, "1073741824 bytes, more than"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,27 +134,6 @@ TEST_F(Installing, ForceReplacesADifferentSaver) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
-// A settings file as xscreensaver writes it.
-const char kXscreensaverFile[] =
-    "# XScreenSaver Preferences File\n"
-    "# Written by xscreensaver-settings 6.06 for tester on Sat Dec 12 14:00:00 2026.\n"
-    "\n"
-    "timeout:\t0:10:00\n"
-    "cycle:\t\t0:10:00\n"
-    "lock:\t\tFalse\n"
-    "mode:\t\tone\n"
-    "selected:\t2\n"
-    "textLiteral:\tXScreenSaver\n"
-    "imageDirectory:\t\n"
-    "\n"
-    "programs:\t\t\t\t\t\t\t\t      \\\n"
-    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
-    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
-    "  GL:\t\t\t\t\"Noseguy\" noseguy -root\t\t\t    \\n\\\n"
-    "\n"
-    "\n"
-    "pointerPollTime:    0:00:05\n";
-
 TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
   std::string file = Path("home/.xscreensaver");
   Write(file, std::string(kXscreensaverFile));
@@ -191,7 +146,7 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
     EXPECT_EQ(Read(file), expected) << "install " << time + 1;
     EXPECT_EQ(Read(file + ".glimmerkit-backup"), kXscreensaverFile);
   }
-  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_NE(out_.find("its entry in"), std::string::npos) << out_;
   EXPECT_EQ(Read(file), kXscreensaverFile);
 
@@ -203,13 +158,35 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
   Write(file, rewritten);
   ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
   EXPECT_EQ(Read(file), rewritten) << "an entry is there already";
-  ASSERT_EQ(Run("uninstall beach"), 0) << err_;
+  ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_EQ(Read(file), kXscreensaverFile);
 
   // No settings file yet: one with the list alone.
   fs::remove(file);
   ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
   EXPECT_EQ(Read(file), "programs:\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n\n");
+}
+
+// pack refuses an empty name; a package made elsewhere with one is shown
+// and installed, and info and install say alike what it costs.
+TEST_F(Installing, APackageWithoutANameIsNotedByInfoAndInstallAlike) {
+  const std::pair<const char*, std::string> names[] = {
+      {"empty", ""}, {"NUL first", std::string("\0name", 5)}, {"named", "Named"}};
+  for (const auto& [what, name] : names) {
+    SCOPED_TRACE(what);
+    Write(Path("unnamed.DAT"), Package(name, 50));
+    bool noted = std::string(what) != "named";
+    ASSERT_EQ(Run("info '" + Path("unnamed.DAT") + "'"), 0) << err_;
+    EXPECT_EQ(out_.find("note: the name is empty: the saver's settings dialog shows this package as no package") !=
+                  std::string::npos,
+              noted)
+        << out_;
+    ASSERT_EQ(Install("--force '" + Path("unnamed.DAT") + "'"), 0) << err_;
+    EXPECT_EQ(err_.find("note: the name is empty: the saver's settings dialog shows this package as no package") !=
+                  std::string::npos,
+              noted)
+        << err_;
+  }
 }
 
 }  // namespace

@@ -14,5 +14,6 @@ int RunInstallCommand(int argc, char** argv);
 int RunUninstallCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
 
-// Prints "glimmerkit COMMAND: message" to stderr and returns `code`.
+// Prints "glimmerkit COMMAND: message" to stderr, its control bytes escaped,
+// and returns `code`.
 int CommandError(const char* command, const std::string& message, int code = 1);

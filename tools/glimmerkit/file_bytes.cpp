@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error, uint64_t largest,
+                   const char* kind) {
   // Regular files only, opened without blocking: a FIFO or a device (a link
   // to /dev/zero) would never end.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -20,6 +22,12 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
   }
   if (!S_ISREG(info.st_mode)) {
     *error = path + " is not a regular file";
+    close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(info.st_size) > largest) {
+    *error = path + ": " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(largest) + " " +
+             kind + " may have";
     close(fd);
     return false;
   }

@@ -8,6 +8,7 @@
 #include "package/package_layout.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/package_file.h"
+#include "tools/glimmerkit/shown_text.h"
 
 namespace {
 
@@ -25,27 +26,6 @@ void PrintHelp() {
       "Shows the banner, the nine settings, the name, the description and each\n"
       "picture's offset, size and dimensions, then anything that is wrong.\n"
       "Exits with 1 when the package is damaged.\n");
-}
-
-// A package's text as it may be shown on a terminal: control bytes (which a
-// package could use to send escape sequences) and the C1 range, the quote
-// and the backslash are written as \xNN, \" and \\.
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
-      char escaped[8];
-      snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 void PrintPicture(const PictureReport& picture) {

@@ -3,7 +3,9 @@
 // engine into a folder of programs. Everything is checked first; the files
 // are put together in a hidden folder beside their place and moved there in
 // one step, so an install that fails leaves nothing half-made, and a
-// replaced saver comes back when its replacement fails.
+// replaced saver comes back when its replacement fails. One install of a
+// saver runs at a time (a lock per saver), and it first clears what one
+// that was cut off left behind.
 #include <getopt.h>
 #include <sys/stat.h>
 #include <strings.h>
@@ -19,10 +21,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
+#include "tools/glimmerkit/saver_lock.h"
+#include "tools/glimmerkit/shown_text.h"
+#include "tools/glimmerkit/staging_leftovers.h"
 #include "tools/glimmerkit/xscreensaver_programs.h"
 #include "win32.h"
 
@@ -71,11 +77,13 @@ bool IsSongName(const std::string& name) {
 // The files of the saver's folder: name -> bytes.
 using FolderFiles = std::map<std::string, std::string>;
 
-bool ReadWhole(const fs::path& path, std::string* bytes, std::string* error) {
+// Reads a regular file of at most `largest` bytes (the most a `kind` may
+// have), nothing of a larger one.
+bool ReadWhole(const fs::path& path, uint64_t largest, const char* kind, std::string* bytes, std::string* error) {
   std::error_code failure;
   if (fs::is_directory(path, failure)) return *error = path.string() + ": is a directory", false;
   std::vector<uint8_t> data;
-  if (!ReadFileBytes(path.string(), &data, error)) return false;
+  if (!ReadFileBytes(path.string(), &data, error, largest, kind)) return false;
   bytes->assign(data.begin(), data.end());
   return true;
 }
@@ -85,7 +93,9 @@ bool ReadFolder(const fs::path& folder, FolderFiles* files) {
   std::error_code failure;
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
     std::string bytes, ignored;
-    if (!it->is_regular_file(failure) || !ReadWhole(it->path(), &bytes, &ignored)) return false;
+    if (!it->is_regular_file(failure) ||
+        !ReadWhole(it->path(), platform::kMaxPackageFileBytes, "a package", &bytes, &ignored))
+      return false;
     (*files)[it->path().filename().string()] = bytes;
   }
   return !failure;
@@ -163,12 +173,15 @@ int RunInstallCommand(int argc, char** argv) {
 
   // Everything the saver's folder will hold, read and checked first.
   FolderFiles files;
-  if (!ReadWhole(packagePath, &files[name + ".DAT"], &error)) return CommandError(kName, error);
+  if (!ReadWhole(packagePath, platform::kMaxPackageFileBytes, "a package", &files[name + ".DAT"], &error))
+    return CommandError(kName, error);
   const std::string& package = files[name + ".DAT"];
   PackageReport report = InspectPackage(std::vector<uint8_t>(package.begin(), package.end()));
   if (!report.problems.empty())
     return CommandError(kName, packagePath.string() + ": not a package the saver can show: " + report.problems[0] +
                                    " (glimmerkit info tells more)");
+  // What info notes, install says too: legal, but the user may want to know.
+  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit install: note: %s\n", note.c_str());
   int songs = argc - optind - 1;
   for (int i = 0; i < songs; ++i) {
     fs::path song = argv[optind + 1 + i];
@@ -182,7 +195,8 @@ int RunInstallCommand(int argc, char** argv) {
       file = number + extension;
     }
     if (files.count(file)) return CommandError(kName, song.string() + ": a second song named " + file);
-    if (!ReadWhole(song, &files[file], &error)) return CommandError(kName, error);
+    if (!ReadWhole(song, platform::kMaxSongFileBytes, "a song", &files[file], &error))
+      return CommandError(kName, error);
   }
   fs::path engine = FindSaverEngine(saverGiven, &error);
   if (engine.empty()) return CommandError(kName, error);
@@ -199,6 +213,25 @@ int RunInstallCommand(int argc, char** argv) {
   if (xscreensaver && link.string().find_first_of(" \t\n\\\"'$`;&|<>()*?[]#~") != std::string::npos)
     return CommandError(kName, link.string() + ": xscreensaver cannot run a program whose path holds spaces or quotes");
 
+  // The lock outlives the undo, which lets go of it after undoing the rest.
+  SaverLock lock;
+  Undo undo;
+  std::vector<fs::path> made;
+  auto removeMade = [&made, &undo]() {
+    for (const fs::path& path : made) undo.Add([path](std::error_code& e) { fs::remove(path, e); });
+    made.clear();
+  };
+  bool ok = MakeFolders(savers, &made, &error);
+  removeMade();
+  if (!ok) return CommandError(kName, error);
+  // Installs of one saver one after the other: at once, each would move
+  // the other's folder aside.
+  if (!lock.Take(savers, name, &error)) return CommandError(kName, error);
+  undo.Add([&lock](std::error_code&) { lock.Release(); });
+  if (int cleaned = CleanStagingLeftovers(savers, name))
+    fprintf(stderr, "glimmerkit install: cleared %d folder%s an install of %s that was cut off left in %s\n",
+            cleaned, cleaned == 1 ? "" : "s", name.c_str(), savers.c_str());
+
   // An install that is there already changes nothing; a different saver of
   // the same name is replaced only when asked.
   FolderFiles present;
@@ -209,21 +242,12 @@ int RunInstallCommand(int argc, char** argv) {
   if (!force && folderThere && !sameFolder)
     return CommandError(kName, "a different saver named " + name + " is installed in " + folder.string() +
                                    " (--force replaces it)");
-  if (!force && linkThere && !sameLink)
+  if (!force && linkThere && !IsEngineLink(link, engine))
     return CommandError(kName, link.string() + " exists and is not a link to " + engine.string() +
                                    " (--force replaces it)");
 
-  Undo undo;
   fs::path replacedFolder, replacedLink;
-  std::vector<fs::path> made;
-  auto removeMade = [&made, &undo]() {
-    for (const fs::path& path : made) undo.Add([path](std::error_code& e) { fs::remove(path, e); });
-    made.clear();
-  };
   if (!sameFolder) {
-    bool ok = MakeFolders(savers, &made, &error);
-    removeMade();
-    if (!ok) return CommandError(kName, error);
     std::string stageName = (savers / ("." + name + ".install-XXXXXX")).string();
     if (mkdtemp(stageName.data()) == nullptr)
       return CommandError(kName, "cannot write in " + savers.string() + ": " + strerror(errno));
@@ -244,7 +268,7 @@ int RunInstallCommand(int argc, char** argv) {
     undo.Add([folder](std::error_code& e) { fs::remove_all(folder, e); });
   }
   if (!sameLink) {
-    bool ok = MakeFolders(binFolder, &made, &error);
+    ok = MakeFolders(binFolder, &made, &error);
     removeMade();
     if (!ok) return CommandError(kName, error);
     fs::path temporary = binFolder / ("." + name + ".scr.glimmerkit");
@@ -277,7 +301,7 @@ int RunInstallCommand(int argc, char** argv) {
     printf("glimmerkit install: %s is installed already; nothing changed\n", name.c_str());
   } else {
     printf("glimmerkit install: installed %s (\"%s\", %zu picture%s, %d song%s) in %s\n", name.c_str(),
-           report.name.c_str(), pictures, pictures == 1 ? "" : "s", songs, songs == 1 ? "" : "s",
+           Shown(report.name).c_str(), pictures, pictures == 1 ? "" : "s", songs, songs == 1 ? "" : "s",
            folder.string().c_str());
   }
   printf("  run it:        %s /s\n", link.c_str());

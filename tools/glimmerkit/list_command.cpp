@@ -10,10 +10,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
+#include "tools/glimmerkit/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -56,23 +58,28 @@ int RunListCommand(int argc, char** argv) {
   for (const std::string& name : names) {
     std::vector<uint8_t> bytes;
     std::string error, what;
-    if (ReadFileBytes((savers / name / (name + ".DAT")).string(), &bytes, &error)) {
+    if (ReadFileBytes((savers / name / (name + ".DAT")).string(), &bytes, &error, platform::kMaxPackageFileBytes,
+                      "a package")) {
       PackageReport report = InspectPackage(bytes);
       size_t pictures = 0;
       for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
-      what = "\"" + report.name + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+      what = "\"" + Shown(report.name) + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
       if (!report.problems.empty()) what += ", damaged";
     } else {
-      what = error;
+      what = Shown(error);
     }
     size_t songs = 0;
     std::error_code ignored;
     for (fs::directory_iterator it(savers / name, ignored), end; !ignored && it != end; it.increment(ignored))
       songs += strncasecmp(it->path().filename().c_str(), "juk", 3) == 0;
     fs::path link = binFolder / (name + ".scr");
-    bool linked = fs::is_symlink(fs::symlink_status(link, ignored));
-    std::string run = linked ? link.string() : "no link in " + binFolder.string();
-    printf("%-20s %s, %zu song%s; %s\n", name.c_str(), what.c_str(), songs, songs == 1 ? "" : "s", run.c_str());
+    std::string run = "no link in " + binFolder.string();
+    if (fs::is_symlink(fs::symlink_status(link, ignored)))
+      run = fs::exists(link, ignored) ? link.string()
+                                      : link.string() + " is broken: " + fs::read_symlink(link, ignored).string() +
+                                            " is missing";
+    printf("%-20s %s, %zu song%s; %s\n", Shown(name).c_str(), what.c_str(), songs, songs == 1 ? "" : "s",
+           Shown(run).c_str());
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/shown_text.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ void PrintUsage(FILE* out) {
 
 }  // namespace
 
+// Messages name files and texts the tool did not write: they reach the
+// terminal escaped.
 int CommandError(const char* command, const std::string& message, int code) {
-  fprintf(stderr, "glimmerkit %s: %s\n", command, message.c_str());
+  fprintf(stderr, "glimmerkit %s: %s\n", command, Shown(message).c_str());
   return code;
 }
 
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
   }
   for (const Command& command : kCommands)
     if (strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
-  fprintf(stderr, "glimmerkit: unknown command '%s'\n", name);
+  fprintf(stderr, "glimmerkit: unknown command '%s'\n", Shown(name).c_str());
   PrintUsage(stderr);
   return 2;
 }

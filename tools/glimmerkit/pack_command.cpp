@@ -24,6 +24,7 @@
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
 #include "tools/glimmerkit/replace_file.h"
+#include "tools/glimmerkit/shown_text.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ class ProgressLine {
   }
   void Show(int index, int count, const std::string& path) {
     if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-    std::string name = std::filesystem::path(path).filename().string();
+    std::string name = Shown(std::filesystem::path(path).filename().string());
     int width = fprintf(stderr, "\rglimmerkit pack: picture %d of %d: %.40s", index + 1, count, name.c_str());
     if (width < width_) fprintf(stderr, "%*s", width_ - width, "");
     width_ = std::max(width_, width);
@@ -262,7 +263,7 @@ int RunPackCommand(int argc, char** argv) {
   for (int i = optind; i < argc; ++i)  // behind "--"
     if (!AddPicturePath(argv[i], &sources, &error)) return CommandError(kName, error);
   for (const std::string& skipped : sources.skipped)
-    fprintf(stderr, "glimmerkit pack: skipped %s: not a .jpg or .jpeg file\n", skipped.c_str());
+    fprintf(stderr, "glimmerkit pack: skipped %s: not a .jpg or .jpeg file\n", Shown(skipped).c_str());
   int pictureCount = int(sources.pictures.size());
   if (pictureCount > kMaxPackagePictures)
     return CommandError(kName, std::to_string(pictureCount) + " pictures given; a package holds at most " +
@@ -271,6 +272,10 @@ int RunPackCommand(int argc, char** argv) {
   if (imageCount < pictureCount)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
                                    std::to_string(pictureCount) + " pictures", 2);
+  // The saver shows a package without a name as no package at all.
+  if (contents.name.empty()) return CommandError(kName, "the name is empty; a saver needs one (--name TEXT)", 2);
+  if (contents.name.find_first_not_of(" \t") == std::string::npos)
+    return CommandError(kName, "the name is blank; a saver needs one to show (--name TEXT)", 2);
   if (contents.name.size() > kSaverNameMaxLength)
     return CommandError(kName, "the name has " + std::to_string(contents.name.size()) + " bytes; at most " +
                                    std::to_string(kSaverNameMaxLength) + " fit the saver's settings key");

@@ -121,6 +121,11 @@ PackageReport InspectPackage(const uint8_t* data, size_t size) {
   uint32_t descriptionLength = file.Number(descriptionAt, 2, "description length");
   report.description = file.Text(descriptionAt + 2, descriptionLength, "description");
   report.descriptionEnd = descriptionAt + 2 + descriptionLength;
+  // The saver runs such a package, but its settings dialog shows no package.
+  if (report.name.empty() || report.name[0] == '\0')
+    report.notes.push_back(
+        "the name is empty: the saver's settings dialog shows this package as no package (no name, no description, "
+        "no song choice)");
   if (nameLength > kSaverNameMaxLength)
     report.notes.push_back("the name has " + std::to_string(nameLength) + " bytes; the saver uses the first " +
                            std::to_string(kSaverNameMaxLength));

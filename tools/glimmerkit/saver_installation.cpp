@@ -67,6 +67,13 @@ fs::path FindSaverEngine(const std::string& given, std::string* error) {
   return fs::path();
 }
 
+bool IsEngineLink(const fs::path& link, const fs::path& engine) {
+  std::error_code failure;
+  fs::path target = fs::read_symlink(link, failure);
+  if (failure) return false;
+  return (!engine.empty() && target == engine) || target.filename() == "glimmer-saver";
+}
+
 std::string XscreensaverCommand(const fs::path& link) { return link.string() + " --root"; }
 
 int ParseBinFolderOption(const char* command, int argc, char** argv, void (*help)(), fs::path* binFolder) {

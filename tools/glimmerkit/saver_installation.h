@@ -23,6 +23,13 @@ std::filesystem::path DefaultProgramsFolder();
 // PATH. Absolute; empty with `error` when none is found.
 std::filesystem::path FindSaverEngine(const std::string& given, std::string* error);
 
+// True when `link` is a symbolic link to `engine` (when not empty) or to a
+// program named glimmer-saver anywhere, there or not: a link install made,
+// perhaps to an engine since moved. Anything else at NAME.scr belongs to
+// someone else: install replaces it and uninstall removes it only when
+// forced.
+bool IsEngineLink(const std::filesystem::path& link, const std::filesystem::path& engine);
+
 // Reads the options of a command whose only option is --bin-dir DIR (and
 // --help, which calls `help`): the folder of links, absolute, in `binFolder`.
 // Returns -1 to go on, else the exit code to end with; optind is left at

@@ -1,6 +1,7 @@
 // glimmerkit uninstall: removes what install made: the saver's folder, its
 // link and its entry in ~/.xscreensaver. The saver's settings stay, so a
 // saver installed again keeps them.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/saver_installation.h"
+#include "tools/glimmerkit/saver_lock.h"
+#include "tools/glimmerkit/staging_leftovers.h"
 #include "tools/glimmerkit/xscreensaver_programs.h"
 
 namespace fs = std::filesystem;
@@ -20,36 +23,91 @@ constexpr const char* kName = "uninstall";
 
 void PrintHelp() {
   printf(
-      "usage: glimmerkit uninstall NAME [--bin-dir DIR]\n"
+      "usage: glimmerkit uninstall NAME [OPTIONS]\n"
       "\n"
       "Removes the saver NAME: its folder in the data root, the link NAME.scr and its\n"
-      "entry in ~/.xscreensaver.\n"
+      "entry in ~/.xscreensaver. A NAME.scr that is not a link to the saver engine\n"
+      "is someone else's: then nothing is removed, unless forced.\n"
       "\n"
       "      --bin-dir DIR   where the link is (default ~/.local/bin)\n"
+      "      --saver PATH    the engine the link points at, when it is not named\n"
+      "                      glimmer-saver\n"
+      "  -f, --force         remove the saver even though NAME.scr is not a link to\n"
+      "                      the engine; a link is removed, anything else is left\n"
       "  -h, --help          this text\n");
 }
+
+enum LongOnly { kBinDir = 256, kSaver };
+
+const option kOptions[] = {
+    {"bin-dir", required_argument, nullptr, kBinDir}, {"saver", required_argument, nullptr, kSaver},
+    {"force", no_argument, nullptr, 'f'},             {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
 
 }  // namespace
 
 int RunUninstallCommand(int argc, char** argv) {
-  fs::path binFolder;
-  int code = ParseBinFolderOption(kName, argc, argv, PrintHelp, &binFolder);
-  if (code >= 0) return code;
+  fs::path binFolder = DefaultProgramsFolder();
+  std::string saverGiven;
+  bool force = false;
+  optind = 1;
+  opterr = 0;
+  int option;
+  while ((option = getopt_long(argc, argv, "fh", kOptions, nullptr)) != -1) {
+    switch (option) {
+      case kBinDir: binFolder = optarg; break;
+      case kSaver: saverGiven = optarg; break;
+      case 'f': force = true; break;
+      case 'h': PrintHelp(); return 0;
+      default:
+        return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
+                                       " (see glimmerkit uninstall --help)", 2);
+    }
+  }
   if (argc - optind != 1) return CommandError(kName, "give one saver's name (see glimmerkit uninstall --help)", 2);
   std::string name = argv[optind], error;
   if (!IsSafeSaverName(name, &error)) return CommandError(kName, error, 2);
 
   std::error_code failure;
+  binFolder = fs::absolute(binFolder, failure);
   fs::path folder = InstalledSaversFolder() / name;
   fs::path link = binFolder / (name + ".scr");
+  // The engine only serves to recognise the link: it need not be there
+  // any more, and none found is no error.
+  std::string ignored;
+  fs::path engine = saverGiven.empty() ? FindSaverEngine("", &ignored) : fs::absolute(saverGiven, failure);
+
+  // Someone else's NAME.scr: nothing is removed unless forced, so that the
+  // saver's folder does not go while its name is taken.
+  bool linkThere = fs::exists(fs::symlink_status(link, failure));
+  bool linked = fs::is_symlink(fs::symlink_status(link, failure));
+  bool ours = IsEngineLink(link, engine);
+  std::string left;
+  if (linkThere && !ours) {
+    std::string what = linked ? link.string() + " links to " + fs::read_symlink(link, failure).string() +
+                                    ", not to the saver engine"
+                              : link.string() + " is not a link to the saver engine";
+    if (!force) return CommandError(kName, what + "; nothing removed (--force removes the saver all the same)");
+    if (!linked) left = "; left " + link.string() + ": not a link";
+  }
+
+  // Not while an install of the same saver is under way; what one that was
+  // cut off left goes too.
+  SaverLock lock;
   std::string removed;
+  if (fs::is_directory(InstalledSaversFolder(), failure)) {
+    if (!lock.Take(InstalledSaversFolder(), name, &error)) return CommandError(kName, error);
+    if (int cleaned = CleanStagingLeftovers(InstalledSaversFolder(), name))
+      removed += " " + std::to_string(cleaned) + " folder" + (cleaned == 1 ? "" : "s") + " left by an install cut off;";
+  }
   // Only what install makes: a folder with the package, a link.
   if (fs::is_regular_file(folder / (name + ".DAT"), failure)) {
     if (fs::remove_all(folder, failure) == static_cast<std::uintmax_t>(-1) || failure)
       return CommandError(kName, "cannot remove " + folder.string() + ": " + failure.message());
     removed += " " + folder.string();
   }
-  if (fs::is_symlink(fs::symlink_status(link, failure))) {
+  if (linked) {
     if (!fs::remove(link, failure))
       return CommandError(kName, "cannot remove " + link.string() + ": " + failure.message());
     removed += " " + link.string();
@@ -58,7 +116,7 @@ int RunUninstallCommand(int argc, char** argv) {
   if (!EditXscreensaverFile(XscreensaverFilePath(), XscreensaverCommand(link), false, &edited, &error))
     return CommandError(kName, error);
   if (edited) removed += " and its entry in " + XscreensaverFilePath();
-  if (removed.empty()) return CommandError(kName, "no saver named " + name + " is installed");
-  printf("glimmerkit uninstall: removed %s:%s\n", name.c_str(), removed.c_str());
+  if (removed.empty()) return CommandError(kName, "no saver named " + name + " is installed" + left);
+  printf("glimmerkit uninstall: removed %s:%s%s\n", name.c_str(), removed.c_str(), left.c_str());
   return 0;
 }

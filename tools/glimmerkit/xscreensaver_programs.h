@@ -1,8 +1,9 @@
 // The saver's entry in the `programs:` list of xscreensaver's settings file
 // (~/.xscreensaver). The list is one X resource whose value runs over
-// continued lines, one program a line, each ending in "\n\". The entry goes
-// right behind "programs:", so that every other byte of the file stays as
-// it was and removing the entry gives the file back byte for byte.
+// continued lines, one program a line, each ending in "\n\"; its key is
+// "programs:" or, written as a resource, "*programs:" and the like. The
+// entry goes right behind the key, so that every other byte of the file
+// stays as it was and removing the entry gives the file back byte for byte.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ std::string RemoveXscreensaverProgram(const std::string& text, const std::string
 
 // Edits the file at `path` (HOME's .xscreensaver unless given): the new text
 // replaces it whole, after the old text went to PATH.glimmerkit-backup. A
-// missing file is made with the list alone. `changed` says whether the file
+// missing file is made with the list alone. When `path` is a symbolic link,
+// the file it leads to is edited and the link stays. `changed` says whether the file
 // was written. False with `error` when the file cannot be read or written.
 bool EditXscreensaverFile(const std::string& path, const std::string& command, bool add, bool* changed,
                           std::string* error);

@@ -1,0 +1,92 @@
+// glimmerkit install, uninstall and list in a home and a data root of their
+// own, in the test's scratch folder: two packages, a song, and where an
+// installed saver's files and link land.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "glimmerkit/glimmerkit_fixture.h"
+#include "tools/glimmerkit/package_writer.h"
+
+namespace glimmerkit_test {
+
+namespace fs = std::filesystem;
+
+// A settings file as xscreensaver writes it.
+inline constexpr char kXscreensaverFile[] =
+    "# XScreenSaver Preferences File\n"
+    "# Written by xscreensaver-settings 6.06 for tester on Sat Dec 12 14:00:00 2026.\n"
+    "\n"
+    "timeout:\t0:10:00\n"
+    "cycle:\t\t0:10:00\n"
+    "lock:\t\tFalse\n"
+    "mode:\t\tone\n"
+    "selected:\t2\n"
+    "textLiteral:\tXScreenSaver\n"
+    "imageDirectory:\t\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+    "  GL:\t\t\t\t\"Noseguy\" noseguy -root\t\t\t    \\n\\\n"
+    "\n"
+    "\n"
+    "pointerPollTime:    0:00:05\n";
+
+class Installing : public glimmerkit_test::Glimmerkit {
+ protected:
+  void SetUp() override {
+    Glimmerkit::SetUp();
+    fs::create_directory(Path("home"));
+    environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("root") + "' ";
+    Write(Path("beach.DAT"), Package("Beach", 10));
+    Write(Path("other.DAT"), Package("Other", 200));
+    Write(Path("song.wav"), std::string("RIFF song"));
+  }
+
+  // A package named `name` with one small picture of one shade.
+  static PackageContents Contents(const std::string& name, uint8_t shade) {
+    JpegPicture picture;
+    picture.width = picture.height = 8;
+    picture.samples.assign(8 * 8 * 3, shade);
+    PackageContents contents;
+    contents.name = name;
+    contents.settings[0] = 1;
+    contents.pictures = {EncodeJpeg(picture)};
+    return contents;
+  }
+  static std::vector<uint8_t> Package(const std::string& name, uint8_t shade) {
+    return WritePackage(Contents(name, shade));
+  }
+
+  // Installs with the built glimmerkit standing in for the engine: the link
+  // only has to point at a program.
+  int Install(const std::string& arguments) { return Run("install --saver '" + Engine() + "' " + arguments); }
+  static std::string Engine() { return GLIMMERKIT_PROGRAM; }
+  // Uninstalls a saver whose link points at that stand-in.
+  int Uninstall(const std::string& arguments) { return Run("uninstall --saver '" + Engine() + "' " + arguments); }
+
+  std::string Folder(const std::string& name) { return Path("root/vantrel/ssavers/" + name); }
+  std::string Link(const std::string& name) { return Path("home/.local/bin/" + name + ".scr"); }
+
+  // Every path below the scratch folder's home and data root.
+  std::vector<std::string> Tree() {
+    std::vector<std::string> paths;
+    for (const char* top : {"home", "root"}) {
+      std::error_code ignored;
+      if (!fs::exists(Path(top))) continue;
+      for (auto it = fs::recursive_directory_iterator(Path(top), ignored); it != fs::recursive_directory_iterator();
+           it.increment(ignored))
+        paths.push_back(it->path().string().substr(folder_.size()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+};
+
+}  // namespace glimmerkit_test

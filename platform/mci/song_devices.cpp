@@ -14,9 +14,11 @@
 // (superseded).
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/stat.h>
+#include <errno.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -28,10 +30,12 @@
 #include "midi_length.h"
 #include "mixer.h"
 #include "platform/clock.h"
+#include "platform/file_limits.h"
 #include "platform/handle_table.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
 #include "platform/scheduler.h"
+#include "song_file.h"
 #include "win32/mci.h"
 #include "win32/user.h"
 
@@ -143,51 +147,58 @@ void SongEnded(MCIDEVICEID id, uint64_t serial) {
   Post(notices);
 }
 
-bool LooksLikeMidi(const std::string& hostPath) {
-  uint8_t head[12] = {};
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return false;
-  size_t got = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  if (got >= 4 && std::memcmp(head, "MThd", 4) == 0) return true;
-  return got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
+// Every file the devices hand to the decoder goes through here (tests count
+// them, and may have each cost time on the virtual clock).
+std::atomic<uint64_t> decoderLoads{0};
+std::atomic<uint64_t> decoderLoadCharge{0};
+
+Mix_Music* Decode(SDL_RWops* source, Mix_MusicType type) {
+  ++decoderLoads;
+  uint64_t charge = decoderLoadCharge;
+  if (charge != 0 && ClockIsVirtual()) ClockAdvanceTo(ClockNow() + charge);
+  return Mix_LoadMUSType_RW(source, type, 1);
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return false;
+// The rest of the file at `fd`, at most kMaxSongFileBytes: false when it
+// cannot be read or has grown past the limit since it was looked at.
+bool ReadWholeFile(int fd, std::vector<uint8_t>* bytes) {
   uint8_t chunk[65536];
-  size_t got;
   bytes->clear();
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || bytes->size() + static_cast<size_t>(got) > kMaxSongFileBytes) return false;
+    if (got == 0) return true;
+    bytes->insert(bytes->end(), chunk, chunk + got);
+  }
 }
 
-// Loads the song at `hostPath` for a device of `type` into `device`.
-MCIERROR LoadSong(SongDeviceType type, const std::string& hostPath, Device* device) {
-  bool midi = LooksLikeMidi(hostPath);
-  if ((type == SongDeviceType::kSequencer) != midi && type != SongDeviceType::kMpegVideo) {
-    return MCIERR_INVALID_FILE;
-  }
-  if (midi) {
+// Loads the song open at `fd` (closed here), whose first bytes marked it
+// as `content`, into `device`.
+MCIERROR LoadSong(SongDeviceType type, int fd, SongContent content, Device* device) {
+  if (content == SongContent::kMidi) {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(hostPath, &file) || !ReadMidiSong(file, &device->midi, &device->lengthMs)) {
-      return MCIERR_INVALID_FILE;
-    }
+    bool read = ReadWholeFile(fd, &file);
+    close(fd);
+    if (!read || !ReadMidiSong(file, &device->midi, &device->lengthMs)) return MCIERR_INVALID_FILE;
     device->isMidi = true;
     if (MixerHeard()) {
       SDL_RWops* source = SDL_RWFromConstMem(device->midi.data(), static_cast<int>(device->midi.size()));
-      device->music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+      device->music = Decode(source, MUS_MID);
       if (device->music == nullptr) return MCIERR_INVALID_FILE;
     }
     return 0;
   }
-  // By content first, whatever the name says; then by the name's extension,
-  // for the kinds without a mark of their own (MP3 without a tag).
-  device->music = Mix_LoadMUS_RW(SDL_RWFromFile(hostPath.c_str(), "rb"), 1);
-  if (device->music == nullptr) device->music = Mix_LoadMUS(hostPath.c_str());
+  FILE* file = fdopen(fd, "rb");
+  SDL_RWops* source = file != nullptr ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (source == nullptr) {
+    if (file != nullptr) std::fclose(file);
+    else close(fd);
+    return MCIERR_INVALID_FILE;
+  }
+  // The decoder tells the kinds apart by content itself, except a tagless
+  // MP3, which only the frame header found by the look names.
+  device->music = Decode(source, content == SongContent::kMpeg ? MUS_MP3 : MUS_NONE);
   if (device->music == nullptr) return MCIERR_INVALID_FILE;
   double seconds = Mix_MusicDuration(device->music);
   bool wrongKind = type == SongDeviceType::kWaveAudio && Mix_GetMusicType(device->music) != MUS_WAV;
@@ -211,16 +222,20 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parms, std::vector<Notice>* noti
     return (flags & MCI_OPEN_TYPE) ? MCIERR_INVALID_DEVICE_NAME : MCIERR_EXTENSION_NOT_FOUND;
   }
   std::string hostPath;
-  struct stat info;
-  if (!ResolveHostPath(parms->lpstrElementName, &hostPath) || stat(hostPath.c_str(), &info) != 0) {
-    return MCIERR_FILE_NOT_FOUND;
+  if (!ResolveHostPath(parms->lpstrElementName, &hostPath)) return MCIERR_FILE_NOT_FOUND;
+  int fd = -1;
+  uint64_t bytes = 0;
+  SongContent content = SongContent::kUnknown;
+  MCIERROR error = OpenSongFile(hostPath, type, &fd, &bytes, &content);
+  if (error != 0) return error;
+  if (!MixerReady()) {
+    close(fd);
+    return MCIERR_HARDWARE;
   }
-  if (!S_ISREG(info.st_mode)) return MCIERR_INVALID_FILE;
-  if (!MixerReady()) return MCIERR_HARDWARE;
 
   std::lock_guard<std::mutex> hold(apiLock);
   Device device;
-  MCIERROR error = LoadSong(type, hostPath, &device);
+  error = LoadSong(type, fd, content, &device);
   if (error != 0) return error;
   Mix_Music* music = device.music;
   auto id = static_cast<MCIDEVICEID>(devices.Add(std::move(device)));
@@ -316,6 +331,10 @@ void ClearMciCalls() {
 }
 
 bool MciSongsHeard() { return MixerHeard(); }
+
+uint64_t MciDecoderLoads() { return decoderLoads; }
+
+void ChargeMciDecoderLoads(uint64_t ms) { decoderLoadCharge = ms; }
 
 }  // namespace platform
 

@@ -31,4 +31,15 @@ void ClearMciCalls();
 // devices only time them.
 bool MciSongsHeard();
 
+// How many times the devices have handed a file to the decoder. Each costs
+// the calling thread real time (a MIDI song has the synthesizer load its
+// whole sound font), where a file refused by the first look costs none.
+uint64_t MciDecoderLoads();
+
+// Under the virtual clock, every later hand-over to the decoder moves the
+// clock on by `ms`, standing for the time a load takes on the window thread
+// (0, the start value: none). Tests show with it what slow loads do to a
+// saver whose clock otherwise stands still while it works.
+void ChargeMciDecoderLoads(uint64_t ms);
+
 }  // namespace platform

@@ -10,6 +10,7 @@ int shuffleSongs = 0;
 int firstShuffle = 1;
 int32_t nextSong = 0x7FFFFFFF;
 MCIDEVICEID songDevice = 0;
+int32_t songsToTry = 0;
 
 namespace {
 
@@ -61,6 +62,7 @@ HWND CreateSongList(int shuffle, HWND parent, int controlId, int sorted) {
   nextSong = 0x7FFFFFFF;
   songNotifyWindow = parent;
   firstShuffle = 1;
+  songsToTry = 0;
   DWORD style = WS_CHILD | LBS_HASSTRINGS | (sorted ? LBS_SORT : 0);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   songList = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
@@ -110,7 +112,15 @@ int PlayNextSong(MCIDEVICEID* device) {
   // A song that cannot be played (a stray juk00009.txt, a broken file) is
   // passed over for the next one, at most once round the list: the music
   // stops only when no song of the list plays.
-  for (LRESULT tried = 0; tried < (count > 0 ? count : 1); ++tried) {
+  songsToTry = count > 0 ? static_cast<int32_t>(count) : 1;
+  return TrySongs(device);
+}
+
+int TrySongs(MCIDEVICEID* device) {
+  if (songList == nullptr) return 0;
+  LRESULT count = SendMessageA(songList, LB_GETCOUNT, 0, 0);
+  for (int tried = 0; tried < SONGS_PER_TRY && songsToTry > 0; ++tried) {
+    --songsToTry;
     if (count >= 0 && nextSong >= count) {
       if (shuffleSongs && count > 1) ShuffleSongs(static_cast<int>(count));
       nextSong = 0;
@@ -123,7 +133,10 @@ int PlayNextSong(MCIDEVICEID* device) {
     char path[MAX_PATH];
     bool read = ReadSong(nextSong, path);
     ++nextSong;  // the next request goes on behind this song, played or not
-    if (read && StartSong(path, device)) return 1;
+    if (read && StartSong(path, device)) {
+      songsToTry = 0;
+      return 1;
+    }
   }
   return 0;
 }

@@ -15,6 +15,23 @@ bool SoundEnabled(LPCSTR saverName) {
   return sound != 0;
 }
 
+// The search for a playable song goes on this long after a request whose
+// songs could not be played: the shortest timer, so that the frames and the
+// input waiting meanwhile come first.
+constexpr UINT kSearchDelayMs = 10;
+
+void CALLBACK ContinueSearch(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// When songs are left to try, the search goes on in a moment.
+void SearchLater() {
+  if (songsToTry > 0) SetTimer(songNotifyWindow, SONG_SEARCH_TIMER_ID, kSearchDelayMs, ContinueSearch);
+}
+
+void CALLBACK ContinueSearch(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  if (GetSongList() != nullptr && songsToTry > 0 && !TrySongs(&songDevice)) SearchLater();
+}
+
 }  // namespace
 
 void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName) {
@@ -40,17 +57,21 @@ void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName) {
     std::memcpy(path + folderLength + 1, found.cFileName, nameLength + 1);
     AddSong(path);
   } while (FindNextFileA(search, &found));
-  PlayNextSong(&songDevice);
+  if (!PlayNextSong(&songDevice)) SearchLater();
   FindClose(search);
 }
 
 LRESULT AdvanceSongs(WPARAM notifyCode) {
-  if (notifyCode == MCI_NOTIFY_SUCCESSFUL && GetSongList() != nullptr) PlayNextSong(&songDevice);
+  if (notifyCode == MCI_NOTIFY_SUCCESSFUL && GetSongList() != nullptr && !PlayNextSong(&songDevice)) {
+    SearchLater();
+  }
   return 0;
 }
 
 void StopSongs() {
   if (GetSongList() == nullptr) return;
+  KillTimer(songNotifyWindow, SONG_SEARCH_TIMER_ID);
+  songsToTry = 0;
   DestroySongList();
   mciSendCommandA(songDevice, MCI_STOP, MCI_WAIT, 0);
   mciSendCommandA(songDevice, MCI_CLOSE, MCI_WAIT, 0);

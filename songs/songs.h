@@ -37,9 +37,19 @@ extern int firstShuffle;
 extern int32_t nextSong;
 // The open song device, 0 = none.
 extern MCIDEVICEID songDevice;
+// Songs the current search for a playable song may still try: set to the
+// list's length when a search begins, 0 once a song plays or every song was
+// tried.
+extern int32_t songsToTry;
 
 // Control id and window name of the song list box.
 #define SONG_LIST_ID 729
+// One request tries at most this many songs. When none of them plays and
+// songs are left to try, the search goes on from a timer on the notified
+// window (id SONG_SEARCH_TIMER_ID), after the drawing and the input that
+// came meanwhile: a folder of unplayable files never holds up the saver.
+#define SONGS_PER_TRY 8
+#define SONG_SEARCH_TIMER_ID 730
 
 // Makes the list box (sorted when `sorted` is nonzero) as a hidden child of
 // `parent`, which also becomes the notified window, and resets the playlist.
@@ -50,10 +60,16 @@ HWND CreateSongList(int shuffle, HWND parent, int controlId, int sorted);
 // path that does not fit 260 bytes with its terminating zero.
 int AddSong(LPCSTR path);
 
-// Closes the song in `*device` and opens and plays the next one, wrapping
-// (and reshuffling) at the end of the list. 1 when a song plays, 0 when none
-// could be started: then the music stays silent for the rest of the run.
+// Closes the song in `*device` and begins a search for the next song that
+// plays, once round the list, wrapping (and reshuffling) at its end: the
+// first SONGS_PER_TRY of it, as TrySongs. 1 when a song plays.
 int PlayNextSong(MCIDEVICEID* device);
+
+// Goes on with the search: tries up to SONGS_PER_TRY more songs in the order
+// of play. 1 when a song plays; 0 when none did, with `songsToTry` telling
+// whether the search may go on or the music stays silent for the rest of the
+// run.
+int TrySongs(MCIDEVICEID* device);
 
 // Destroys the list box. 1 when there was one and it is gone.
 int DestroySongList();
@@ -73,7 +89,7 @@ void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName);
 // of the notification message.
 LRESULT AdvanceSongs(WPARAM notifyCode);
 
-// The song teardown: with a list, destroys it and stops and closes
-// `songDevice` (waiting for each), leaving it 0. Without a list, no command
-// is sent.
+// The song teardown: with a list, ends the search, destroys the list and
+// stops and closes `songDevice` (waiting for each), leaving it 0. Without a
+// list, no command is sent.
 void StopSongs();

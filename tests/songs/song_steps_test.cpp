@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -185,6 +186,57 @@ TEST_F(SongSteps, NoPlayableSongStopsTheMusicAfterOneRound) {
   while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) DispatchMessageA(&msg);
   EXPECT_EQ(platform::MciCalls().size(), 6u);
   EXPECT_NE(GetSongList(), nullptr);  // stalled, not gone
+}
+
+// Twenty unplayable songs before a playable one: the start tries eight of
+// them and returns, the search goes on from a timer in the order of the list,
+// each song tried once, until the playable one plays; and a scene that goes
+// away in the middle of a search ends it.
+TEST_F(SongSteps, SearchThroughManyUnplayableSongsGoesOnFromATimer) {
+  auto name = [](int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "juk%05d", i);
+    return std::string(text);
+  };
+  for (int i = 1; i <= 20; ++i) AddFile(name(i) + ".mp3", "noise");
+  AddFile(name(21) + ".wav", "wav");
+  auto tried = [] {
+    std::vector<std::string> names;
+    for (const platform::MciCall& call : platform::MciCalls()) {
+      if (call.command == MCI_OPEN && call.flags == MCI_OPEN_ELEMENT) {
+        names.push_back(call.element.substr(call.element.find_last_of('\\') + 1, 8));
+      }
+    }
+    return names;
+  };
+
+  platform::ClearMciCalls();
+  CreateScene();
+  EXPECT_EQ(tried().size(), static_cast<size_t>(SONGS_PER_TRY));
+  EXPECT_EQ(songDevice, 0u);
+  EXPECT_EQ(songsToTry, 21 - SONGS_PER_TRY);
+  DestroyScene();
+  EXPECT_EQ(songsToTry, 0);
+  SetTimer(saver_, 5, 1000, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) DispatchMessageA(&msg);
+  KillTimer(saver_, 5);
+  EXPECT_EQ(tried().size(), static_cast<size_t>(SONGS_PER_TRY)) << "the search went on without its scene";
+  DestroyWindow(saver_);
+  saver_ = nullptr;
+
+  platform::ClearMciCalls();
+  uint64_t start = platform::ClockNow();
+  CreateScene();
+  RunSongEnds(1);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 21; ++i) expected.push_back(name(i));
+  // Its end begins a new search, from the top of the list.
+  for (int i = 1; i <= SONGS_PER_TRY; ++i) expected.push_back(name(i));
+  EXPECT_EQ(tried(), expected);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_GT(notices[0].at - start, 1000u) << "the song began after the search's later rounds";
+  EXPECT_LT(notices[0].at - start, 1500u);
 }
 
 // A song whose extension no device claims opens on the MPEG player.

@@ -219,9 +219,11 @@ TEST_F(SongSteps, SearchThroughManyUnplayableSongsGoesOnFromATimer) {
   EXPECT_EQ(songsToTry, 0);
   SetTimer(saver_, 5, 1000, nullptr);
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) DispatchMessageA(&msg);
+  while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) {
+    DispatchMessageA(&msg);
+  }
   KillTimer(saver_, 5);
-  EXPECT_EQ(tried().size(), static_cast<size_t>(SONGS_PER_TRY)) << "the search went on without its scene";
+  EXPECT_EQ(tried().size(), static_cast<size_t>(SONGS_PER_TRY)) << "the search went on without the scene";
   DestroyWindow(saver_);
   saver_ = nullptr;
 

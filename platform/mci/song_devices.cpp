@@ -5,7 +5,9 @@
 // or times it on the layer's clock with a scheduled event: always when
 // nothing is heard or the clock is virtual, and for MIDI, which must end at
 // its last event although the synthesizer rings on for seconds. Either way
-// the end posts MM_MCINOTIFY to the window given with MCI_NOTIFY.
+// the end posts MM_MCINOTIFY to the window given with MCI_NOTIFY. A MIDI song
+// that is heard plays through the one synthesizer kept for the process
+// (midi_synth.h), when it can be made, rather than through the decoder.
 //
 // The mixer plays one song at a time: playing a device stops the song of any
 // other device that was heard. Each play in progress is kept in `plays`;
@@ -28,6 +30,7 @@
 
 #include "device_types.h"
 #include "midi_length.h"
+#include "midi_synth.h"
 #include "mixer.h"
 #include "platform/clock.h"
 #include "platform/file_limits.h"
@@ -49,7 +52,8 @@ constexpr uint64_t kShortestSongMs = 50;
 struct Device {
   std::vector<uint8_t> midi;   // the MIDI data the decoder reads, kept while open
   bool isMidi = false;
-  Mix_Music* music = nullptr;  // null for MIDI when nothing is heard
+  bool synthesized = false;    // heard through the kept synthesizer (midi_synth.h)
+  Mix_Music* music = nullptr;  // null for MIDI when nothing is heard or it is synthesized
   uint64_t lengthMs = 0;
   uint64_t endEvent = 0;  // the scheduled end of the play in progress, 0 = none
 };
@@ -103,7 +107,11 @@ void Silence(MCIDEVICEID id, Device& device) {
   device.endEvent = 0;
   if (musicOwner == id) {
     musicOwner = 0;
-    Mix_HaltMusic();
+    if (device.synthesized) {
+      StopMidiSong();
+    } else {
+      Mix_HaltMusic();
+    }
   }
 }
 
@@ -182,7 +190,8 @@ MCIERROR LoadSong(SongDeviceType type, int fd, SongContent content, Device* devi
     close(fd);
     if (!read || !ReadMidiSong(file, &device->midi, &device->lengthMs)) return MCIERR_INVALID_FILE;
     device->isMidi = true;
-    if (MixerHeard()) {
+    device->synthesized = MixerHeard() && MidiSynthReady();
+    if (MixerHeard() && !device->synthesized) {
       SDL_RWops* source = SDL_RWFromConstMem(device->midi.data(), static_cast<int>(device->midi.size()));
       device->music = Decode(source, MUS_MID);
       if (device->music == nullptr) return MCIERR_INVALID_FILE;
@@ -259,7 +268,7 @@ MCIERROR StartPlay(MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* parms, std::
 
   // A play already in progress on this device gives way to this one.
   StopPlay(id, device, (flags & MCI_NOTIFY) ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED, notices);
-  bool heard = MixerHeard() && device.music != nullptr;
+  bool heard = MixerHeard() && (device.music != nullptr || device.synthesized);
   if (heard && musicOwner != 0) {
     StopPlay(musicOwner, *devices.Find(musicOwner), MCI_NOTIFY_ABORTED, notices);
   }
@@ -273,7 +282,8 @@ MCIERROR StartPlay(MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* parms, std::
   }
   if (heard) {
     Mix_HookMusicFinished(MusicFinished);
-    if (Mix_PlayMusic(device.music, 1) != 0) {
+    bool playing = device.synthesized ? PlayMidiSong(device.midi) : Mix_PlayMusic(device.music, 1) == 0;
+    if (!playing) {
       TakePlay(id);
       return MCIERR_HARDWARE;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/mci/midi_synth.h"
 #include "platform/live_objects.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
@@ -255,6 +256,27 @@ TEST_F(HeardSongDevices, APlayElsewhereAbortsTheHeardSong) {
   EXPECT_EQ(Next(300).message, static_cast<UINT>(WM_TIMER));
   mciSendCommandA(first, MCI_CLOSE, MCI_WAIT, 0);
   mciSendCommandA(second, MCI_CLOSE, MCI_WAIT, 0);
+}
+
+// Heard MIDI songs play through one synthesizer kept for the process: its
+// sound font is loaded with the first song and never again, and no MIDI song
+// goes to the decoder, whatever played in between.
+TEST_F(HeardSongDevices, MidiSongsShareOneSoundFontLoad) {
+  uint64_t fontLoads = 0;
+  for (const char* name : {"tune.mid", "tone.wav", "tune.mid", "tune.mid"}) {
+    SCOPED_TRACE(name);
+    bool midi = std::string(name) == "tune.mid";
+    uint64_t decoderLoads = platform::MciDecoderLoads();
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(Open(name, MCI_OPEN_ELEMENT, nullptr, &id), 0u);
+    ASSERT_TRUE(platform::MciSongsHeard());
+    EXPECT_EQ(Play(id), 0u);
+    EXPECT_EQ(platform::MciDecoderLoads() - decoderLoads, midi ? 0u : 1u);
+    if (fontLoads == 0) fontLoads = platform::MidiSoundFontLoads();
+    EXPECT_GT(fontLoads, 0u) << "no sound font was loaded";
+    EXPECT_EQ(platform::MidiSoundFontLoads(), fontLoads);
+    EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0), 0u);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class HeadlessBackend : public Backend {
     *height = height_;
   }
 
-  void ShowRoot(HWND, const RECT&, uint64_t, bool) override {}
+  void ShowRoot(HWND, const RECT&, uint64_t, uint64_t, bool) override {}
   void HideRoot(HWND) override {}
   void Present(HWND, const RECT&) override {}
   void Raise(HWND) override {}

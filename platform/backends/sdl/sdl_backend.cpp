@@ -97,7 +97,7 @@ class SdlBackend : public Backend {
     *height = height_;
   }
 
-  void ShowRoot(HWND root, const RECT& screen, uint64_t host, bool topmost) override {
+  void ShowRoot(HWND root, const RECT& screen, uint64_t host, uint64_t owner, bool topmost) override {
     Root& r = roots_[root];
     r.screen = screen;
     int w = std::max<LONG>(1, screen.right - screen.left), h = std::max<LONG>(1, screen.bottom - screen.top);
@@ -127,6 +127,8 @@ class SdlBackend : public Backend {
         char className[256] = "";
         GetClassNameA(root, className, sizeof className);
         sdl::X11TagWindow(r.window, className, title);
+        // Before the window is first mapped, where a window manager reads it.
+        if (owner != 0) sdl::X11SetTransientFor(r.window, owner);
       }
     } else {
       SDL_SetWindowPosition(r.window, screen.left, screen.top);

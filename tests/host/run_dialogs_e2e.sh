@@ -10,6 +10,9 @@
 #                     cancels it
 #   foreign-password  the same for the Windows 95/98 family's /a ID and its
 #                     password-change dialog
+#   sub-dialog        /c, Alt+W opens the warranty dialog, Escape closes it,
+#                     and the keyboard is back in the settings dialog: a
+#                     second Escape cancels that too
 set -u
 case_name="$1" saver_program="$2" demo_root="$3"
 
@@ -111,6 +114,19 @@ foreign-password)
   xdotool key Escape
   expect_exit 0
   grep -q ScreenSave_Data "$GLIMMER_REGISTRY" 2>/dev/null && fail "a cancelled change stored a password"
+  ;;
+sub-dialog)
+  start_saver /c
+  dialog=$(window_titled "$settings_title") || fail "/c showed no settings dialog"
+  wait_focus "$dialog" || fail "the settings dialog did not get the keyboard"
+  xdotool key alt+w
+  warranty=$(window_titled Warranty) || fail "Alt+W opened no warranty dialog"
+  wait_focus "$warranty" || fail "the warranty dialog did not get the keyboard"
+  xdotool key Escape
+  window_gone Warranty || fail "Escape did not close the warranty dialog"
+  wait_focus "$dialog" || fail "the keyboard did not come back to the settings dialog (it is on $(xdotool getwindowfocus))"
+  xdotool key Escape
+  expect_exit 2
   ;;
 *)
   fail "unknown case $case_name"

@@ -472,6 +472,44 @@ TEST_F(Dialogs, ADialogOpensADialogAndAMessageBoxAndWorksToTheEnd) {
   DestroyWindow(owner);
 }
 
+TEST_F(Dialogs, TheKeyboardGoesBackToTheDialogUnderOneThatCloses) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> open;
+    UINT closeKey;
+  } cases[] = {
+      {"dialog", [](HWND dialog) { DialogBoxParamA(nullptr, kTabsName, dialog, InnerProc, 0); }, VK_ESCAPE},
+      {"message box", [](HWND dialog) { MessageBoxA(dialog, "Saved.", "Note", MB_OK); }, VK_RETURN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND owner = MakeOwner();
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), owner);
+    HWND outer = nullptr;
+    Script script;
+    script.steps = {[&](HWND dialog) {
+                      outer = dialog;
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                      c.open(dialog);
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                    },
+                    // Inside the inner loop.
+                    [&](HWND) {
+                      EXPECT_NE(GetActiveWindow(), outer);
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), GetActiveWindow());
+                      Press(c.closeKey);
+                    },
+                    [](HWND dialog) {
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                      Press(VK_ESCAPE);
+                    }};
+    EXPECT_EQ(RunScripted(kSampleName, script, owner), IDCANCEL);
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), owner);
+    DestroyWindow(owner);
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), nullptr);
+  }
+}
+
 INT_PTR CALLBACK EndAtInitProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) EndDialog(dialog, 42);
   return message == WM_INITDIALOG;

@@ -10,6 +10,8 @@
 #                     cancels it
 #   foreign-password  the same for the Windows 95/98 family's /a ID and its
 #                     password-change dialog
+#   owner-closes      the owner of /c:ID's dialog goes away: the dialog goes
+#                     with it and the settings mode ends
 #   sub-dialog        /c, Alt+W opens the warranty dialog, Escape closes it,
 #                     and the keyboard is back in the settings dialog: a
 #                     second Escape cancels that too
@@ -114,6 +116,14 @@ foreign-password)
   xdotool key Escape
   expect_exit 0
   grep -q ScreenSave_Data "$GLIMMER_REGISTRY" 2>/dev/null && fail "a cancelled change stored a password"
+  ;;
+owner-closes)
+  start_owner
+  start_saver "/c:$owner"
+  dialog=$(window_titled "$settings_title") || fail "/c:$owner showed no settings dialog"
+  xdotool windowkill "$owner"
+  window_gone "$settings_title" || fail "the dialog stayed after its owner went away"
+  expect_exit 0
   ;;
 sub-dialog)
   start_saver /c

@@ -140,15 +140,23 @@ void X11TagWindow(SDL_Window* window, const char* className, const char* title) 
   XFlush(info.info.x11.display);
 }
 
-void X11SetTransientFor(SDL_Window* window, uint64_t owner) {
+void X11OwnBy(SDL_Window* window, uint64_t owner) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (owner == 0 || owner > 0xFFFFFFFFu || !SDL_GetWindowWMInfo(window, &info) ||
       info.subsystem != SDL_SYSWM_X11) {
     return;
   }
-  XSetTransientForHint(info.info.x11.display, info.info.x11.window, static_cast<::Window>(owner));
-  XFlush(info.info.x11.display);
+  Display* display = info.info.x11.display;
+  auto ownerWindow = static_cast<::Window>(owner);
+  XSetTransientForHint(display, info.info.x11.window, ownerWindow);
+  // Added to what this connection already asks of the window, should it
+  // also be a host.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, ownerWindow, &attributes) != 0) {
+    XSelectInput(display, ownerWindow, attributes.your_event_mask | StructureNotifyMask);
+  }
+  XFlush(display);
 }
 
 uint64_t X11FindTaggedWindow(const char* className, const char* title) {

@@ -13,9 +13,10 @@
 // Running it: the owner is disabled, the dialog shown (centred on the screen
 // with DS_CENTER, else at the template's place in the owner's client area,
 // kept on the screen), and the dialog's own message loop runs until
-// EndDialog, or until the dialog's window is destroyed (with an owner of
-// another program's that went away). Then the owner is enabled and activated again before the dialog
-// goes, so that the focus returns to where it was in the owner.
+// EndDialog, or until the dialog's window is destroyed (with another
+// program's window that owned it). Then the owner is enabled and activated
+// again before the dialog goes, so that the focus returns to where it was in
+// the owner.
 #include <algorithm>
 #include <map>
 #include <vector>

@@ -13,8 +13,10 @@
 // Running it: the owner is disabled, the dialog shown (centred on the screen
 // with DS_CENTER, else at the template's place in the owner's client area,
 // kept on the screen), and the dialog's own message loop runs until
-// EndDialog. Then the owner is enabled and activated again before the dialog
-// goes, so that the focus returns to where it was in the owner.
+// EndDialog, or until the dialog's window is destroyed (with another
+// program's window that owned it). Then the owner is enabled and activated
+// again before the dialog goes, so that the focus returns to where it was in
+// the owner.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -75,6 +77,9 @@ LRESULT CALLBACK DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     pendingState = nullptr;
   }
   DialogState* state = StateOf(dialog);
+  // A dialog destroyed while it runs (with another program's window that
+  // owned it) wakes its loop, which then finds it gone and ends the run.
+  if (message == WM_NCDESTROY && state != nullptr && !state->ended) PostMessageA(nullptr, WM_NULL, 0, 0);
   if (state != nullptr && state->proc != nullptr && message != WM_NCCREATE) {
     INT_PTR answer = state->proc(dialog, message, wParam, lParam);
     if (answer != 0) {

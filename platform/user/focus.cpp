@@ -9,6 +9,13 @@
 // handling gives it the focus: WM_KILLFOCUS, then WM_SETFOCUS). Losing the
 // system's focus sends WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP with 0 and
 // then WM_KILLFOCUS, in the platform's order.
+//
+// Activation the program makes itself (a window shown, SetActiveWindow, the
+// next window taking over from one hidden or destroyed) moves the display's
+// keyboard with it: a display without a window manager gives the keyboard to
+// no window on its own, so when a dialog over a dialog closed, nothing else
+// would give the keys back to the one below. Activation the display reports
+// (InjectFocus) is already there and asks nothing of it.
 #include "platform/backend.h"
 #include "platform/testing.h"
 #include "window_system.h"
@@ -85,6 +92,13 @@ HWND Activate(HWND next) {
   return previous;
 }
 
+// The active window, when shown, comes to the front of the display and
+// gets its keyboard.
+void FocusOnDisplay(HWND root) {
+  Window* window = FindWindowRecord(root);
+  if (window != nullptr && window->rootShown && State().active == root) CurrentBackend().Raise(root);
+}
+
 // The front-most other top-level window that can take activation.
 HWND NextToActivate(HWND leaving) {
   std::vector<HWND> roots = StackedRoots();
@@ -104,7 +118,9 @@ void ForgetFocusOf(Window* window) {
   FocusState& state = State();
   HWND handle = window->handle;
   if (state.active == handle) {
-    Activate(NextToActivate(handle));
+    HWND next = NextToActivate(handle);
+    Activate(next);
+    FocusOnDisplay(next);
   }
   if (state.focus != nullptr && IsAncestor(handle, state.focus)) {
     HWND lost = state.focus;
@@ -119,9 +135,7 @@ void ActivateOnShow(Window* window) {
   HWND handle = window->handle;
   Activate(handle);
   // The system gives a newly shown window the keyboard focus.
-  if (Window* shown = FindWindowRecord(handle); shown != nullptr && shown->rootShown) {
-    CurrentBackend().Raise(handle);
-  }
+  FocusOnDisplay(handle);
 }
 
 void InjectFocus(HWND root) {
@@ -182,7 +196,10 @@ HWND WINAPI SetActiveWindow(HWND handle) {
   Window* window = FindWindowRecord(handle);
   Window* root = ActivationRoot(window);
   if (!IsTopLevel(root)) return nullptr;
-  return Activate(root->handle);
+  HWND active = root->handle;
+  HWND previous = Activate(active);
+  FocusOnDisplay(active);
+  return previous;
 }
 
 HWND WINAPI GetActiveWindow() { return State().active; }

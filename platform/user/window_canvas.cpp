@@ -25,7 +25,12 @@ RECT StoreRectOf(Window* window, Window* root) {
 
 uint64_t HostIdOf(const Window* root) {
   Window* parent = FindWindowRecord(root->parent);
-  return parent != nullptr && parent->foreign ? (parent->nativeId != 0 ? parent->nativeId : 0) : 0;
+  return parent != nullptr && parent->foreign ? parent->nativeId : 0;
+}
+
+uint64_t ForeignOwnerIdOf(const Window* root) {
+  Window* owner = FindWindowRecord(root->owner);
+  return owner != nullptr && owner->foreign ? owner->nativeId : 0;
 }
 
 // The part of the screen a root's store shows: its rectangle, inside its
@@ -58,7 +63,7 @@ void SyncRootWithBackend(Window* window) {
   if (!IsStoreRoot(window)) return;
   bool shown = IsShownChain(window) && !window->destroying;
   if (shown) {
-    CurrentBackend().ShowRoot(window->handle, ScreenRectOf(window), HostIdOf(window),
+    CurrentBackend().ShowRoot(window->handle, ScreenRectOf(window), HostIdOf(window), ForeignOwnerIdOf(window),
                               (window->exStyle & WS_EX_TOPMOST) != 0);
     window->rootShown = true;
     CurrentBackend().Present(window->handle, StoreBounds(window));

@@ -84,16 +84,16 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if ((style & WS_CHILD) != 0) {
     window->parent = parent->handle;
     window->id = reinterpret_cast<LONG_PTR>(menu);
-  } else if (parent != nullptr && !parent->foreign) {
+  } else if (parent != nullptr) {
     // A popup given a parent is owned by that window's top-level window.
+    // Another program's window owns it as it is: the popup is still a
+    // top-level window of the screen (a settings dialog over the display
+    // settings), shown above its owner and taking the keyboard.
     Window* top = parent;
     while ((top->style & WS_CHILD) != 0 && FindWindowRecord(top->parent) != nullptr) {
       top = FindWindowRecord(top->parent);
     }
     window->owner = top->handle;
-  } else if (parent != nullptr) {
-    // A popup over another program's window: placed in it like a child.
-    window->parent = parent->handle;
   }
   Window* created = AddWindowRecord(std::move(window));
   if (created == nullptr) return nullptr;

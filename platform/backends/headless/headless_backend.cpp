@@ -2,13 +2,21 @@
 // behind it. The window system's stores are the screen (ComposeScreen reads
 // them); input and focus come from the test interface; waiting is a
 // condition variable that a post from any thread signals.
+//
+// The keyboard goes where a display with no window manager would send it:
+// to the root last raised, and nowhere once that root is hidden, until the
+// window system raises another.
 #include "../wake_signal.h"
 #include "scripted_input.h"
 #include "platform/backend.h"
 #include "platform/config.h"
+#include "platform/testing.h"
 
 namespace platform {
 namespace {
+
+// The root that has the display's keyboard; the loop's thread only.
+HWND keyboardRoot = nullptr;
 
 class HeadlessBackend : public Backend {
  public:
@@ -21,10 +29,12 @@ class HeadlessBackend : public Backend {
     *height = height_;
   }
 
-  void ShowRoot(HWND, const RECT&, uint64_t, bool) override {}
-  void HideRoot(HWND) override {}
+  void ShowRoot(HWND, const RECT&, uint64_t, uint64_t, bool) override {}
+  void HideRoot(HWND root) override {
+    if (keyboardRoot == root) keyboardRoot = nullptr;
+  }
   void Present(HWND, const RECT&) override {}
-  void Raise(HWND) override {}
+  void Raise(HWND root) override { keyboardRoot = root; }
   void SetCursorShown(bool) override {}
   bool QueryCursorPos(POINT*) override { return false; }
   bool NativeWindowRect(uint64_t, RECT*) override { return false; }
@@ -48,5 +58,7 @@ class HeadlessBackend : public Backend {
 }  // namespace
 
 Backend* CreateHeadlessBackend() { return new HeadlessBackend; }
+
+HWND DisplayKeyboardRoot() { return keyboardRoot; }
 
 }  // namespace platform

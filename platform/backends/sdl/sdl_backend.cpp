@@ -4,9 +4,11 @@
 // when its rectangle is the whole screen, above others when topmost. A root
 // placed in another program's window (a preview host given by its X11 id)
 // draws into that window, which SDL adopts but which stays the host's: we
-// watch it for exposure and destruction only. Presenting copies the changed
-// rows of the store into the window surface. Native input and focus go
-// through the same injection calls that tests use.
+// watch it for exposure and destruction only. A root owned by another
+// program's window (a dialog over the display settings) is a window of its
+// own, marked as belonging to that window and destroyed with it. Presenting
+// copies the changed rows of the store into the window surface. Native input
+// and focus go through the same injection calls that tests use.
 //
 // GLIMMER_SCREEN_WINDOW names another program's window (or "root") as the
 // whole screen: a screen-saver manager's window, in which the full saver
@@ -40,6 +42,7 @@ constexpr int kLongestWaitMs = 250;
 struct Root {
   SDL_Window* window = nullptr;  // ours, or the host's adopted window
   uint64_t host = 0;             // native host id, 0 for a window of our own
+  uint64_t owner = 0;            // another program's window that owns it, 0 for none
   RECT screen{};                 // where the store sits on the screen
 };
 
@@ -97,9 +100,10 @@ class SdlBackend : public Backend {
     *height = height_;
   }
 
-  void ShowRoot(HWND root, const RECT& screen, uint64_t host, bool topmost) override {
+  void ShowRoot(HWND root, const RECT& screen, uint64_t host, uint64_t owner, bool topmost) override {
     Root& r = roots_[root];
     r.screen = screen;
+    r.owner = owner;
     int w = std::max<LONG>(1, screen.right - screen.left), h = std::max<LONG>(1, screen.bottom - screen.top);
     if (host == 0) host = screenWindow_;
     if (host != 0) {
@@ -127,6 +131,8 @@ class SdlBackend : public Backend {
         char className[256] = "";
         GetClassNameA(root, className, sizeof className);
         sdl::X11TagWindow(r.window, className, title);
+        // Before the window is first mapped, where a window manager reads it.
+        if (owner != 0) sdl::X11OwnBy(r.window, owner);
       }
     } else {
       SDL_SetWindowPosition(r.window, screen.left, screen.top);
@@ -335,11 +341,13 @@ class SdlBackend : public Backend {
         break;
       case SDL_SYSWMEVENT:
         for (auto& [root, r] : roots_) {
-          if (r.host != 0 && sdl::IsX11DestroyOf(event, r.host)) {
-            // The host took our window with it, as the platform destroys a
-            // child with its parent.
+          // The host took our window with it, or the owner its dialog, as the
+          // platform destroys a child with its parent and a window with its
+          // owner.
+          bool hostGone = r.host != 0 && sdl::IsX11DestroyOf(event, r.host);
+          if (hostGone || (r.owner != 0 && sdl::IsX11DestroyOf(event, r.owner))) {
             HWND gone = root;
-            hosts_.erase(r.host);
+            if (hostGone) hosts_.erase(r.host);
             DestroyWindow(gone);
             break;
           }

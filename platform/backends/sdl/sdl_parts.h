@@ -38,6 +38,10 @@ void WatchHostWindow(SDL_Window* host);
 // Marks one of our top-level windows with its class and title, so that
 // another run of the program finds it (FindWindowA across processes).
 void X11TagWindow(SDL_Window* window, const char* className, const char* title);
+// Marks one of our top-level windows as belonging to another program's
+// window `owner` (WM_TRANSIENT_FOR), so that a window manager keeps it above,
+// and asks for the owner's destruction to be reported (IsX11DestroyOf).
+void X11OwnBy(SDL_Window* window, uint64_t owner);
 // A tagged top-level window of another process: its id, or 0.
 uint64_t X11FindTaggedWindow(const char* className, const char* title);
 // Raises a window and gives it the input focus.

@@ -1,5 +1,5 @@
 // X11 windows of other programs: the preview host a screen-saver manager
-// passes by its id.
+// passes by its id, and the owner of a dialog of ours.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -138,6 +138,25 @@ void X11TagWindow(SDL_Window* window, const char* className, const char* title) 
   XChangeProperty(info.info.x11.display, info.info.x11.window, tagAtom, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(tag.data()), static_cast<int>(tag.size()));
   XFlush(info.info.x11.display);
+}
+
+void X11OwnBy(SDL_Window* window, uint64_t owner) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (owner == 0 || owner > 0xFFFFFFFFu || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  Display* display = info.info.x11.display;
+  auto ownerWindow = static_cast<::Window>(owner);
+  XSetTransientForHint(display, info.info.x11.window, ownerWindow);
+  // Added to what this connection already asks of the window, should it
+  // also be a host.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, ownerWindow, &attributes) != 0) {
+    XSelectInput(display, ownerWindow, attributes.your_event_mask | StructureNotifyMask);
+  }
+  XFlush(display);
 }
 
 uint64_t X11FindTaggedWindow(const char* className, const char* title) {

@@ -21,7 +21,11 @@ class Backend {
   // A window with a backing store of its own (a top-level window, or a child
   // of a host window) is shown at `screen`, or moved or resized while shown.
   // `host` is the native id of its host window, 0 for a top-level window.
-  virtual void ShowRoot(HWND root, const RECT& screen, uint64_t host, bool topmost) = 0;
+  // `owner` is the native id of another program's window that owns a
+  // top-level one (a dialog over the display settings), 0 for none: the
+  // window stays a window of the screen, shown above its owner and marked as
+  // belonging to it.
+  virtual void ShowRoot(HWND root, const RECT& screen, uint64_t host, uint64_t owner, bool topmost) = 0;
   virtual void HideRoot(HWND root) = 0;
   // Presents `changed` (store coordinates) of a shown root's store.
   virtual void Present(HWND root, const RECT& changed) = 0;

@@ -32,6 +32,12 @@ void InjectFocus(HWND root);
 // store of its own, placed over the host.
 HWND CreateForeignWindow(const RECT& screen, uint64_t nativeId = 0);
 
+// On the headless screen, the window of ours that the display gives the
+// keyboard to: the shown root the window system last raised. As on a display
+// with no window manager, the keyboard goes nowhere by itself when that root
+// is hidden. Null on other backends.
+HWND DisplayKeyboardRoot();
+
 // The backend this process runs on: "headless" or "sdl".
 const char* BackendName();
 

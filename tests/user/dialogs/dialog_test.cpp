@@ -398,6 +398,32 @@ TEST_F(Dialogs, TheOwnerGetsNoInputWhileTheDialogRunsAndIsActiveAfter) {
   DestroyWindow(owner);
 }
 
+TEST_F(Dialogs, ADialogOwnedByAnotherProgramsWindowIsAWindowOfTheScreenOverIt) {
+  // Another program's window (the display settings) owns the dialog.
+  HWND foreign = platform::CreateForeignWindow(RECT{100, 50, 500, 350});
+  BaseUnits units = DialogFontUnits();
+  Script script;
+  script.steps = {[&](HWND dialog) {
+    EXPECT_EQ(GetParent(dialog), foreign);
+    // The template's place in the owner's client area, on the screen.
+    RECT d = ScreenRect(dialog);
+    EXPECT_EQ(d.left, 100 + (20 * units.x + 2) / 4);
+    EXPECT_EQ(d.top, 50 + PixelsY(units, 16));
+    // In front, active and with the keyboard, as a dialog of ours would be.
+    HWND shown[4] = {};
+    int count = platform::ListShownTopLevelWindows(shown, 4);
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(shown[count - 1], dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+    EXPECT_EQ(At(dialog, 2, 2), kFace);
+    Press(VK_RETURN);
+  }};
+  EXPECT_EQ(RunScripted(MAKEINTRESOURCEA(600), script, foreign), IDOK);
+  EXPECT_EQ(FindWindowA("#32770", "One"), nullptr);
+  EXPECT_TRUE(IsWindow(foreign));
+}
+
 INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
     EndDialog(dialog, 100 + LOWORD(wParam));
@@ -444,6 +470,44 @@ TEST_F(Dialogs, ADialogOpensADialogAndAMessageBoxAndWorksToTheEnd) {
   EXPECT_EQ(box, IDOK);
   EXPECT_EQ(GetActiveWindow(), owner);
   DestroyWindow(owner);
+}
+
+TEST_F(Dialogs, TheKeyboardGoesBackToTheDialogUnderOneThatCloses) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> open;
+    UINT closeKey;
+  } cases[] = {
+      {"dialog", [](HWND dialog) { DialogBoxParamA(nullptr, kTabsName, dialog, InnerProc, 0); }, VK_ESCAPE},
+      {"message box", [](HWND dialog) { MessageBoxA(dialog, "Saved.", "Note", MB_OK); }, VK_RETURN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND owner = MakeOwner();
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), owner);
+    HWND outer = nullptr;
+    Script script;
+    script.steps = {[&](HWND dialog) {
+                      outer = dialog;
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                      c.open(dialog);
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                    },
+                    // Inside the inner loop.
+                    [&](HWND) {
+                      EXPECT_NE(GetActiveWindow(), outer);
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), GetActiveWindow());
+                      Press(c.closeKey);
+                    },
+                    [](HWND dialog) {
+                      EXPECT_EQ(platform::DisplayKeyboardRoot(), dialog);
+                      Press(VK_ESCAPE);
+                    }};
+    EXPECT_EQ(RunScripted(kSampleName, script, owner), IDCANCEL);
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), owner);
+    DestroyWindow(owner);
+    EXPECT_EQ(platform::DisplayKeyboardRoot(), nullptr);
+  }
 }
 
 INT_PTR CALLBACK EndAtInitProc(HWND dialog, UINT message, WPARAM, LPARAM) {

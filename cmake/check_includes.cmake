@@ -1,7 +1,7 @@
 # Holds each audience of the layer to its headers (see platform/CMakeLists.txt):
 #   engine (host/ package/ scene/ songs/ settings/): win32.h and win32/, its
 #     own folders, and system headers other than the backends' libraries;
-#   tools/ and bench/: also the layer's testing surface (platform/testing/);
+#   tools/ and bench/: also the layer's tooling interface (platform/tooling/);
 #   nobody but the layer and its white-box tests: the layer's internals
 #     (platform/internal/, the services' own headers).
 # Run as: cmake -DROOT=<tree> [-DSTAMP=<file>] -P check_includes.cmake
@@ -19,7 +19,7 @@ function(resolve_include file spelling quoted out)
   if(quoted)
     list(APPEND candidates "${dir}/${spelling}" "${ROOT}/${spelling}")
   endif()
-  list(APPEND candidates "${ROOT}/platform/include/${spelling}" "${ROOT}/platform/testing/${spelling}"
+  list(APPEND candidates "${ROOT}/platform/include/${spelling}" "${ROOT}/platform/tooling/${spelling}"
        "${ROOT}/platform/internal/${spelling}")
   foreach(candidate ${candidates})
     if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
@@ -58,7 +58,7 @@ foreach(folder ${engine_folders} ${surface_folders})
       if(where MATCHES "^platform/")
         if(where MATCHES "^platform/include/")
           set(allowed TRUE)
-        elseif(where MATCHES "^platform/testing/" AND audience STREQUAL "tools and benchmarks")
+        elseif(where MATCHES "^platform/tooling/" AND audience STREQUAL "tools and benchmarks")
           set(allowed TRUE)
         else()
           set(allowed FALSE)

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/handle_table.h"
 #include "platform/native_host.h"
+#include "platform/window_children.h"
 #include "window_system.h"
 
 namespace platform {
@@ -33,6 +34,11 @@ Window* FindWindowRecord(HWND handle) {
 }
 
 bool IsLiveHandle(HWND handle) { return FindWindowRecord(handle) != nullptr; }
+
+std::vector<HWND> ChildWindowsOf(HWND parent) {
+  Window* window = FindWindowRecord(parent);
+  return window != nullptr ? window->children : std::vector<HWND>{};
+}
 
 Window* ResolveWindow(HWND handle) {
   Window* window = FindWindowRecord(handle);

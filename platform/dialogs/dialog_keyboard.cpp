@@ -17,7 +17,7 @@
 #include <string>
 
 #include "dialog_parts.h"
-#include "window_system.h"
+#include "platform/window_children.h"
 
 namespace platform {
 namespace {
@@ -100,10 +100,7 @@ std::string ClassNameOf(HWND window) {
   return name;
 }
 
-std::vector<HWND> ControlsOf(HWND dialog) {
-  Window* window = FindWindowRecord(dialog);
-  return window != nullptr ? window->children : std::vector<HWND>{};
-}
+std::vector<HWND> ControlsOf(HWND dialog) { return ChildWindowsOf(dialog); }
 
 HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
   std::vector<HWND> controls = ControlsOf(dialog);

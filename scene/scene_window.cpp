@@ -26,21 +26,6 @@ void AttachScene(HWND window, Scene* scene) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(scene));
 }
 
-// Double-buffered RGBA with a 16-bit depth buffer, in the display's depth.
-void SetScenePixelFormat(HDC dc) {
-  PIXELFORMATDESCRIPTOR wanted{};
-  wanted.nSize = sizeof wanted;
-  wanted.nVersion = 1;
-  wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  wanted.iPixelType = PFD_TYPE_RGBA;
-  wanted.cColorBits = BYTE(GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL));
-  wanted.cDepthBits = 16;
-  wanted.iLayerType = PFD_MAIN_PLANE;
-  // The scene goes on whatever either call answers: without a format the
-  // window shows nothing useful but keeps its timer.
-  SetPixelFormat(dc, ChoosePixelFormat(dc, &wanted), &wanted);
-}
-
 LRESULT CreateScene(HWND window) {
   // Every creation starts from a fresh record: nothing of an earlier scene
   // window carries over, and the destruction that follows a refused
@@ -67,6 +52,8 @@ LRESULT CreateScene(HWND window) {
                       TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
+  // The scene goes on whatever the format setting answers: without a format
+  // the window shows nothing useful but keeps its timer.
   SetScenePixelFormat(dc);
   scene.scenePalette = CreateScenePalette(dc);
   scene.sceneContext = wglCreateContext(dc);
@@ -150,6 +137,18 @@ LRESULT RealizeScenePalette(const Scene& scene, HWND window) {
 }
 
 }  // namespace
+
+bool SetScenePixelFormat(HDC dc) {
+  PIXELFORMATDESCRIPTOR wanted{};
+  wanted.nSize = sizeof wanted;
+  wanted.nVersion = 1;
+  wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  wanted.iPixelType = PFD_TYPE_RGBA;
+  wanted.cColorBits = BYTE(GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL));
+  wanted.cDepthBits = 16;
+  wanted.iLayerType = PFD_MAIN_PLANE;
+  return SetPixelFormat(dc, ChoosePixelFormat(dc, &wanted), &wanted) != FALSE;
+}
 
 Scene* SceneOf(HWND window) {
   // Another class's window may keep anything in its user data.

@@ -29,5 +29,9 @@ constexpr char kSceneWindowClass[] = "3DOpenGLWnd";
 // Registering twice is harmless; the result is RegisterClassA's.
 ATOM RegisterSceneWindowClass(HINSTANCE instance);
 
+// Gives `dc` the scene's pixel format: double-buffered RGBA in the display's
+// depth with a 16-bit depth buffer. False when the display has none such.
+bool SetScenePixelFormat(HDC dc);
+
 // The frame timer's number on the scene window.
 constexpr UINT_PTR kFrameTimerId = 1;

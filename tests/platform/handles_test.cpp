@@ -12,6 +12,7 @@
 
 #include "platform/live_objects.h"
 #include "platform/modules.h"
+#include "scene/scene_window.h"
 #include "song_writer.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_windows.h"
@@ -22,17 +23,6 @@ namespace {
 using test_support::MakeWindow;
 
 INT_PTR WINAPI Answer() { return 7; }
-
-PIXELFORMATDESCRIPTOR GlRequest() {
-  PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 32;
-  pfd.cDepthBits = 16;
-  return pfd;
-}
 
 enum Kind { kWindow, kDc, kGdi, kGl, kMci, kFile, kSearch, kKey, kModule, kMemory, kKinds };
 const char* const kKindNames[kKinds] = {"window", "device context", "GDI object", "GL context", "MCI device",
@@ -52,8 +42,7 @@ class Handles : public ::testing::Test {
 
     glWindow = MakeWindow(0, 0, 32, 32);
     glDc = GetDC(glWindow);
-    PIXELFORMATDESCRIPTOR pfd = GlRequest();
-    ASSERT_TRUE(SetPixelFormat(glDc, ChoosePixelFormat(glDc, &pfd), &pfd));
+    ASSERT_TRUE(SetScenePixelFormat(glDc));
     memoryDc = CreateCompatibleDC(nullptr);
     ASSERT_NE(memoryDc, nullptr);
 
@@ -212,9 +201,8 @@ TEST_F(Handles, TheProbesAcceptTheirOwnKind) {
 // window, a GL context or another live context.
 TEST(HandlesOverTime, TwoMillionDeviceContextsNeverReuseAHandle) {
   HWND window = MakeWindow(0, 0, 8, 8);
-  PIXELFORMATDESCRIPTOR pfd = GlRequest();
   HDC glDc = GetDC(window);
-  ASSERT_TRUE(SetPixelFormat(glDc, ChoosePixelFormat(glDc, &pfd), &pfd));
+  ASSERT_TRUE(SetScenePixelFormat(glDc));
   HGLRC context = wglCreateContext(glDc);
   ASSERT_NE(context, nullptr);
   std::set<uintptr_t> others = {reinterpret_cast<uintptr_t>(window), reinterpret_cast<uintptr_t>(glDc),

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "tools/glimmerkit/jpeg_encoder.h"
 
@@ -24,14 +24,18 @@ class Glimmerkit : public testing::Test {
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Runs glimmerkit with `arguments` (already quoted for the shell), for at
-  // most 60 s (then `timeout` kills it); keeps what it printed.
+  // most 60 s; keeps what it printed. -1 when the limit ended it.
   int Run(const std::string& arguments) {
-    std::string command = environment_ + "timeout -s KILL 60 '" + GLIMMERKIT_PROGRAM + "' " + arguments + " >'" +
-                          Path("out.txt") + "' 2>'" + Path("err.txt") + "'";
-    int status = system(command.c_str());
-    out_ = Read(Path("out.txt"));
-    err_ = Read(Path("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::ChildRun run = test_support::RunShell(Command(arguments));
+    out_ = run.output;
+    err_ = run.errors;
+    return run.timedOut ? -1 : run.exitStatus;
+  }
+
+  // The shell command that runs glimmerkit with `arguments` in the
+  // environment the test set.
+  std::string Command(const std::string& arguments) const {
+    return environment_ + "exec '" + GLIMMERKIT_PROGRAM + "' " + arguments;
   }
 
   static std::string Read(const std::string& path) {

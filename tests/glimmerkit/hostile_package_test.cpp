@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "package/hostile_pictures.h"
 #include "package/package_layout.h"
+#include "support/child_process.h"
 #include "tools/glimmerkit/jpeg_encoder.h"
 #include "tools/glimmerkit/package_writer.h"
 
@@ -262,15 +262,15 @@ class HostilePackages : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Runs glimmerkit, at most 60 s (`timeout` ends it: status 124).
+  // Runs glimmerkit in the output folder, at most 60 s (-1 when the limit
+  // ended it); keeps what it wrote on standard error.
   int Run(const std::string& arguments, std::string* err) {
-    std::string errPath = folder_ + "/err.txt";
-    std::string command = "cd '" + folder_ + "/out' && timeout -s KILL 60 '" + std::string(GLIMMERKIT_PROGRAM) +
-                          "' " + arguments + " >/dev/null 2>'" + errPath + "'";
-    int status = system(command.c_str());
-    std::ifstream in(errPath, std::ios::binary);
-    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::ChildSetup setup;
+    setup.directory = folder_ + "/out";
+    test_support::ChildRun run =
+        test_support::RunShell("exec '" + std::string(GLIMMERKIT_PROGRAM) + "' " + arguments, setup);
+    *err = run.errors;
+    return run.timedOut ? -1 : run.exitStatus;
   }
 
   std::string folder_;
@@ -324,11 +324,9 @@ TEST_F(HostilePackages, InfoShowsControlBytesEscaped) {
   std::vector<uint8_t> bytes = WritePackage(contents);
   std::ofstream(package, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::string out = folder_ + "/out.txt";
-  std::string command = "'" + std::string(GLIMMERKIT_PROGRAM) + "' info '" + package + "' >'" + out + "'";
-  ASSERT_EQ(system(command.c_str()), 0);
-  std::ifstream in(out, std::ios::binary);
-  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  test_support::ChildRun run = test_support::RunChild(GLIMMERKIT_PROGRAM, {"info", package});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  const std::string& said = run.output;
   EXPECT_NE(said.find("banner: \"bell\\x07 and \\x1B[31mred\""), std::string::npos) << said;
   EXPECT_NE(said.find("name: \"csi\\x9B2J\""), std::string::npos) << said;
   EXPECT_NE(said.find("description: \"quote \\\" backslash \\\\ tab\\x09\""), std::string::npos) << said;

@@ -3,10 +3,10 @@
 // only its own, following no link), concurrent installs all end with one
 // whole saver, and list says a broken link is broken.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "glimmerkit/installing_fixture.h"
@@ -60,18 +60,15 @@ TEST_F(Installing, InstallsOfOneSaverAtOnceEndWithOneWholeSaver) {
   const std::string packages[2] = {Path("beach.DAT"), Path("other.DAT")};
   for (int pair = 0; pair < 10; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair + 1));
-    std::string both;
-    for (int i = 0; i < 2; ++i) {
-      std::string n = std::to_string(i);
-      both += "(" + environment_ + "timeout -s KILL 60 '" + GLIMMERKIT_PROGRAM + "' install --force --saver '" +
-              Engine() + "' --name sea '" + packages[i] + "' '" + Path("long.wav") + "' >'" + Path("out" + n) +
-              "' 2>'" + Path("err" + n) + "'; echo $? >'" + Path("code" + n) + "') & ";
-    }
-    ASSERT_EQ(system((both + "wait").c_str()), 0);
-    for (int i = 0; i < 2; ++i) {
-      std::string n = std::to_string(i);
-      EXPECT_EQ(Read(Path("code" + n)), "0\n") << Read(Path("err" + n));
-    }
+    auto install = [&](const std::string& package) {
+      return test_support::RunShell(Command("install --force --saver '" + Engine() + "' --name sea '" + package +
+                                            "' '" + Path("long.wav") + "'"));
+    };
+    test_support::ChildRun runs[2];
+    std::thread second([&] { runs[1] = install(packages[1]); });
+    runs[0] = install(packages[0]);
+    second.join();
+    for (const test_support::ChildRun& run : runs) EXPECT_EQ(run.exitStatus, 0) << run.errors;
     std::string package = Read(Folder("sea") + "/sea.DAT");
     EXPECT_TRUE(package == Read(packages[0]) || package == Read(packages[1]));
     EXPECT_EQ(Read(Folder("sea") + "/juk00001.wav").size(), 4u << 20);

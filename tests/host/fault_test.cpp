@@ -2,7 +2,7 @@
 // on standard error; it never hangs and never passes for success.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace host_test {
@@ -12,14 +12,15 @@ TEST(ExceptionGuard, AFaultInAModeEndsTheProcessWithAFailureStatus) {
   for (const char* where : {"create", "loop"}) {
     for (const char* family : {"nt", "win9x"}) {
       ScratchFolder scratch;
-      ChildRun run = RunChild(FAULTING_SAVER, {"/s"},
-                              {{"GLIMMER_BACKEND", "headless"},
+      test_support::ChildRun run = test_support::RunChild(FAULTING_SAVER, {"/s"},
+                              {{{"GLIMMER_BACKEND", "headless"},
                                {"GLIMMER_CLOCK", "virtual"},
                                {"GLIMMER_PLATFORM", family},
                                {"GLIMMER_TEST_FAULT", where},
                                {"GLIMMER_REGISTRY", scratch.Host("user.reg")},
                                {"XDG_RUNTIME_DIR", scratch.Host()}},
-                              20000);
+                               "",
+                               20000});
       EXPECT_FALSE(run.timedOut) << where << " " << family;
       EXPECT_EQ(run.exitStatus, 255) << where << " " << family;
       EXPECT_NE(run.errors.find("fault"), std::string::npos) << where << " " << family << ": " << run.errors;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace host_test {
@@ -25,10 +25,10 @@ class ModeTable : public testing::Test {
  protected:
   ModeTable() { symlink(GLIMMER_SAVER, saver_.c_str()); }
 
-  ChildRun Start(const std::vector<std::string>& arguments, const std::string& family = "nt",
+  test_support::ChildRun Start(const std::vector<std::string>& arguments, const std::string& family = "nt",
                  const std::string& input = "2000:key:27", unsigned timeoutMs = 60000) {
-    return RunChild(saver_, arguments,
-                    {{"GLIMMER_BACKEND", "headless"},
+    return test_support::RunChild(saver_, arguments,
+                                  {{{"GLIMMER_BACKEND", "headless"},
                      {"GLIMMER_CLOCK", "virtual"},
                      {"GLIMMER_SCREEN", "320x240"},
                      {"GLIMMER_INPUT", input},
@@ -37,12 +37,13 @@ class ModeTable : public testing::Test {
                      {"GLIMMER_REGISTRY", scratch_.Host("user.reg")},
                      {"XDG_RUNTIME_DIR", scratch_.Host()},
                      {"SDL_AUDIODRIVER", "dummy"}},
-                    timeoutMs);
+                                   "",
+                                   timeoutMs});
   }
 
   void Check(const std::vector<ModeCase>& cases, const std::string& family = "nt") {
     for (const ModeCase& c : cases) {
-      ChildRun run = Start(c.arguments, family);
+      test_support::ChildRun run = Start(c.arguments, family);
       EXPECT_FALSE(run.timedOut) << Describe(c.arguments);
       EXPECT_EQ(run.exitStatus, c.exitStatus) << Describe(c.arguments) << "\n" << run.errors;
     }
@@ -96,7 +97,7 @@ TEST_F(ModeTable, ScriptedInputEndsTheSaverAsAPersonWould) {
       {"1000:move:nowhere,1000:key:999,1000:dance,later:key:65,1500:key:27", false},
   };
   for (const Case& c : cases) {
-    ChildRun run = Start({"/s"}, "nt", c.input, 15000);
+    test_support::ChildRun run = Start({"/s"}, "nt", c.input, 15000);
     EXPECT_FALSE(run.timedOut) << c.input;
     EXPECT_EQ(run.exitStatus, 0) << c.input;
     // Malformed events are named and skipped.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "scene_window_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -53,11 +53,11 @@ class Snapshot : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  // Runs glimmerkit with `arguments`; its exit code.
+  // Runs glimmerkit with `arguments` (quoted for the shell), at most 60 s;
+  // its exit code, -1 when the limit ended it.
   int Run(const std::string& arguments) {
-    std::string command = std::string(GLIMMERKIT_PATH) + " " + arguments + " 2>" + Path("stderr.txt");
-    int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::ChildRun run = test_support::RunShell("exec " + std::string(GLIMMERKIT_PATH) + " " + arguments);
+    return run.timedOut ? -1 : run.exitStatus;
   }
 
   std::string folder_;

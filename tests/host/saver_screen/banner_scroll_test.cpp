@@ -7,7 +7,7 @@
 #include "host/banner.h"
 #include "host/saver_screen.h"
 #include "package/content_package.h"
-#include "saver_run.h"
+#include "screen_run.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class BannerScroll : public ::testing::TestWithParam<ScrollCase> {};
 TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
   const ScrollCase& c = GetParam();
   const int height = 120;
-  SaverRun run(c.width, height);
+  ScreenRun run(c.width, height);
   std::string text = c.text.empty() ? TextOfWidth(c.textWidth) : c.text;
   ASSERT_FALSE(text.empty());
   TextSize size = MeasureText(text);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Banners, BannerScroll, ::testing::ValuesIn(kScrolls),
 // A banner area without a NUL is shown to its end and never past it: its
 // width is that of all 2048 bytes.
 TEST(BannerArea, WithoutANulIsShownToItsEnd) {
-  SaverRun run(320, 120);
+  ScreenRun run(320, 120);
   std::string area(kBannerSize - 1, 'i');
   area += 'W';
   PackageContents contents = PanelPackage(area);

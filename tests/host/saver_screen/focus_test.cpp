@@ -5,7 +5,7 @@
 
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
-#include "saver_run.h"
+#include "screen_run.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class SceneFollowsFocus : public ::testing::TestWithParam<FocusCase> {};
 
 TEST_P(SceneFollowsFocus, Table) {
   const FocusCase& c = GetParam();
-  SaverRun run(160, 120);
+  ScreenRun run(160, 120);
   run.WritePackage(PanelPackage(""));
   std::vector<HWND> made;
   HWND first = nullptr;

@@ -6,7 +6,7 @@
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
 #include "platform/testing.h"
-#include "saver_run.h"
+#include "screen_run.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class SaverLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SaverLayout, SceneFillsTheScreenLessTheBannerLine) {
   const LayoutCase& c = GetParam();
-  SaverRun run(320, 240);
+  ScreenRun run(320, 240);
   run.WritePackage(PanelPackage(c.banner));
   int line = MeasureText("x").height;
   ASSERT_GT(line, 0);
@@ -83,7 +83,7 @@ namespace {
 // below it): the saver window covers the display's clip box, the scene and
 // the banner only the primary screen's area; the rest stays black.
 TEST(SaverLayout, ClipBoxLargerThanTheScreenMetrics) {
-  SaverRun run(480, 360);
+  ScreenRun run(480, 360);
   platform::SetPrimaryScreenSize(320, 240);
   run.WritePackage(PanelPackage("Glimmer"));
   int line = MeasureText("x").height;

@@ -8,7 +8,7 @@
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
 #include "platform/live_objects.h"
-#include "saver_run.h"
+#include "screen_run.h"
 #include "tests/support/resident_memory.h"
 #include "scene/scene_state.h"
 #include "scene/scene_window.h"
@@ -52,7 +52,7 @@ void ExpectReleased(const Held& held) {
 // 1000 times the focus goes and comes back a second later: each scene
 // window is released whole, and nothing piles up over the run.
 TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
-  SaverRun run(96, 72);
+  ScreenRun run(96, 72);
   PackageContents contents = PanelPackage("Glimmer");
   // Two pictures of 128 x 128: a texture kept each time (64 KB) would add
   // tens of megabytes.

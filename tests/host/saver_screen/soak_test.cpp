@@ -24,7 +24,7 @@
 #include "host/saver_screen.h"
 #include "platform/live_objects.h"
 #include "platform/mci_trace.h"
-#include "saver_run.h"
+#include "screen_run.h"
 #include "song_writer.h"
 #include "songs/songs.h"
 #include "tests/support/resident_memory.h"
@@ -97,7 +97,7 @@ std::vector<std::string> WriteSongs(const std::filesystem::path& folder) {
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 TEST(SaverSoak, EightHoursOfFocusChangesAndSongsLeaveNothingBehind) {
-  SaverRun run(160, 120);
+  ScreenRun run(160, 120);
   PackageContents contents = PanelPackage("Eight hours of Glimmer", kPanelColour);
   contents.settings[8] = 1;  // the slow frame timer
   run.WritePackage(contents);

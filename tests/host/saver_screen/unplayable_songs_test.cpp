@@ -20,7 +20,7 @@
 #include "platform/mci_trace.h"
 #include "platform/scheduler.h"
 #include "platform/testing.h"
-#include "saver_run.h"
+#include "screen_run.h"
 #include "song_writer.h"
 #include "songs/songs.h"
 
@@ -57,7 +57,7 @@ class UnplayableSongs : public ::testing::TestWithParam<UnplayableCase> {
 
 TEST_P(UnplayableSongs, FirstFrameAndKeyStayPrompt) {
   const UnplayableCase& c = GetParam();
-  SaverRun run(160, 120);
+  ScreenRun run(160, 120);
   run.WritePackage(PanelPackage("", kPanelColour));
   std::filesystem::path folder = std::filesystem::path(run.packageFile()).parent_path();
   int first = 1;

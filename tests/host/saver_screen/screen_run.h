@@ -27,10 +27,10 @@ inline std::vector<uint8_t> ColourPicture(uint32_t rgb, int side = 16) {
 // A solid-colour panel (one picture, seen face on) and `banner`.
 PackageContents PanelPackage(const std::string& banner, uint32_t rgb = 0xC00000);
 
-class SaverRun {
+class ScreenRun {
  public:
   // The headless screen's size; the virtual clock starts at kStart.
-  SaverRun(int width, int height);
+  ScreenRun(int width, int height);
 
   void WritePackage(const PackageContents& contents) { root_.WritePackage(contents); }
   // Where the package lies (host path); the songs go beside it.

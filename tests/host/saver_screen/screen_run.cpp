@@ -1,4 +1,4 @@
-#include "saver_run.h"
+#include "screen_run.h"
 
 #include "host/saver_host.h"
 #include "platform/scheduler.h"
@@ -17,13 +17,13 @@ PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
   return contents;
 }
 
-SaverRun::SaverRun(int width, int height) : width_(width), height_(height), root_(width, height, kStart) {
+ScreenRun::ScreenRun(int width, int height) : width_(width), height_(height), root_(width, height, kStart) {
   saverInstance = GetModuleHandleA(nullptr);
 }
 
-void SaverRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }
+void ScreenRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }
 
-int SaverRun::Run(uint64_t endMs, bool preview) {
+int ScreenRun::Run(uint64_t endMs, bool preview) {
   At(endMs, [] {
     if (IsWindow(saverWindow)) PostMessageA(saverWindow, WM_CLOSE, 0, 0);
   });

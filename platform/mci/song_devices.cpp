@@ -14,9 +14,12 @@
 // (superseded).
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -28,9 +31,11 @@
 #include "midi_length.h"
 #include "mixer.h"
 #include "platform/clock.h"
+#include "platform/file_limits.h"
 #include "platform/handle_table.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/scheduler.h"
 #include "win32/mci.h"
 #include "win32/user.h"
@@ -143,37 +148,69 @@ void SongEnded(MCIDEVICEID id, uint64_t serial) {
   Post(notices);
 }
 
-bool LooksLikeMidi(const std::string& hostPath) {
+// The song files are read through the one descriptor Open opened: what was
+// checked to be a regular file is what is read.
+bool LooksLikeMidi(int fd) {
   uint8_t head[12] = {};
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return false;
-  size_t got = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  ssize_t got = pread(fd, head, sizeof head, 0);
   if (got >= 4 && std::memcmp(head, "MThd", 4) == 0) return true;
   return got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return false;
+bool ReadWholeFile(int fd, std::vector<uint8_t>* bytes) {
   uint8_t chunk[65536];
-  size_t got;
   bytes->clear();
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  for (off_t at = 0;;) {
+    ssize_t got = pread(fd, chunk, sizeof chunk, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    // A file that grew past its limit since it was opened is refused.
+    if (bytes->size() + static_cast<size_t>(got) > kMaxSongFileBytes) return false;
+    bytes->insert(bytes->end(), chunk, chunk + got);
+    at += got;
+  }
 }
 
-// Loads the song at `hostPath` for a device of `type` into `device`.
-MCIERROR LoadSong(SongDeviceType type, const std::string& hostPath, Device* device) {
-  bool midi = LooksLikeMidi(hostPath);
+// A stream over the song file from its start, of its own (the decoder
+// closes it with the song), for the mixer's loaders.
+SDL_RWops* SongStream(int fd) {
+  int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return nullptr;
+  FILE* stream = lseek(own, 0, SEEK_SET) == 0 ? fdopen(own, "rb") : nullptr;
+  if (stream == nullptr) {
+    close(own);
+    return nullptr;
+  }
+  SDL_RWops* source = SDL_RWFromFP(stream, SDL_TRUE);
+  if (source == nullptr) std::fclose(stream);
+  return source;
+}
+
+// The decoder the file's extension names, as the mixer picks it by name.
+Mix_MusicType TypeForExtension(const std::string& hostPath) {
+  size_t dot = hostPath.find_last_of("./");
+  if (dot == std::string::npos || hostPath[dot] != '.') return MUS_NONE;
+  std::string ext = hostPath.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "wav") return MUS_WAV;
+  if (ext == "mp3" || ext == "mpg" || ext == "mpeg" || ext == "mad") return MUS_MP3;
+  if (ext == "ogg") return MUS_OGG;
+  if (ext == "flac") return MUS_FLAC;
+  if (ext == "mid" || ext == "midi" || ext == "kar") return MUS_MID;
+  return MUS_NONE;
+}
+
+// Loads the song open as `fd` (named `hostPath`) for a device of `type`
+// into `device`.
+MCIERROR LoadSong(SongDeviceType type, const std::string& hostPath, int fd, Device* device) {
+  bool midi = LooksLikeMidi(fd);
   if ((type == SongDeviceType::kSequencer) != midi && type != SongDeviceType::kMpegVideo) {
     return MCIERR_INVALID_FILE;
   }
   if (midi) {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(hostPath, &file) || !ReadMidiSong(file, &device->midi, &device->lengthMs)) {
+    if (!ReadWholeFile(fd, &file) || !ReadMidiSong(file, &device->midi, &device->lengthMs)) {
       return MCIERR_INVALID_FILE;
     }
     device->isMidi = true;
@@ -186,8 +223,11 @@ MCIERROR LoadSong(SongDeviceType type, const std::string& hostPath, Device* devi
   }
   // By content first, whatever the name says; then by the name's extension,
   // for the kinds without a mark of their own (MP3 without a tag).
-  device->music = Mix_LoadMUS_RW(SDL_RWFromFile(hostPath.c_str(), "rb"), 1);
-  if (device->music == nullptr) device->music = Mix_LoadMUS(hostPath.c_str());
+  if (SDL_RWops* source = SongStream(fd)) device->music = Mix_LoadMUS_RW(source, 1);
+  Mix_MusicType named = TypeForExtension(hostPath);
+  if (device->music == nullptr && named != MUS_NONE) {
+    if (SDL_RWops* source = SongStream(fd)) device->music = Mix_LoadMUSType_RW(source, named, 1);
+  }
   if (device->music == nullptr) return MCIERR_INVALID_FILE;
   double seconds = Mix_MusicDuration(device->music);
   bool wrongKind = type == SongDeviceType::kWaveAudio && Mix_GetMusicType(device->music) != MUS_WAV;
@@ -211,16 +251,20 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parms, std::vector<Notice>* noti
     return (flags & MCI_OPEN_TYPE) ? MCIERR_INVALID_DEVICE_NAME : MCIERR_EXTENSION_NOT_FOUND;
   }
   std::string hostPath;
-  struct stat info;
-  if (!ResolveHostPath(parms->lpstrElementName, &hostPath) || stat(hostPath.c_str(), &info) != 0) {
-    return MCIERR_FILE_NOT_FOUND;
+  if (!ResolveHostPath(parms->lpstrElementName, &hostPath)) return MCIERR_FILE_NOT_FOUND;
+  // Only a regular file of a song's size: a FIFO, a device, a folder or a
+  // larger file is no song.
+  int fd = OpenRegularFile(hostPath, O_RDONLY, kMaxSongFileBytes);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
+  if (!MixerReady()) {
+    close(fd);
+    return MCIERR_HARDWARE;
   }
-  if (!S_ISREG(info.st_mode)) return MCIERR_INVALID_FILE;
-  if (!MixerReady()) return MCIERR_HARDWARE;
 
   std::lock_guard<std::mutex> hold(apiLock);
   Device device;
-  MCIERROR error = LoadSong(type, hostPath, &device);
+  MCIERROR error = LoadSong(type, hostPath, fd, &device);
+  close(fd);
   if (error != 0) return error;
   Mix_Music* music = device.music;
   auto id = static_cast<MCIDEVICEID>(devices.Add(std::move(device)));

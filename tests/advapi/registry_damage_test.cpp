@@ -19,7 +19,8 @@ using test_support::HostileKind;
 using test_support::MakeHostileFile;
 using test_support::RunBounded;
 
-const std::string kSettings = std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\") + kSaverKey + "]\n\"Sound\"=dword:00000000\n";
+const std::string kSettings =
+    std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\") + kSaverKey + "]\n\"Sound\"=dword:00000000\n";
 
 // What reading "Sound" gives: the value, or the error of the call that failed.
 long ReadStatus() {
@@ -50,16 +51,16 @@ TEST_F(RegistryFile, DamagedSettingsFilesAreRefusedOrRepairedAsTheyDeserve) {
   const struct {
     const char* what;
     std::function<bool(const std::string& file)> make;
-    long read;     // the value read, or minus the error
-    long write;    // the result of writing kWritten
+    long read;      // the value read, or minus the error
+    long write;     // the result of writing kWritten
     bool replaced;  // the file is new afterwards, holding kWritten
   } cases[] = {
-      {"a FIFO", [](const std::string& file) { return MakeHostileFile(file, HostileKind::kFifo); },
-       -ERROR_CANTREAD, ERROR_CANTREAD, false},
+      {"a FIFO", [](const std::string& file) { return MakeHostileFile(file, HostileKind::kFifo); }, -ERROR_CANTREAD,
+       ERROR_CANTREAD, false},
       {"a link to /dev/zero", [](const std::string& file) { return MakeHostileFile(file, HostileKind::kLinkToZero); },
        -ERROR_CANTREAD, ERROR_CANTREAD, false},
-      {"a folder", [](const std::string& file) { return MakeHostileFile(file, HostileKind::kFolder); },
-       -ERROR_CANTREAD, ERROR_CANTREAD, false},
+      {"a folder", [](const std::string& file) { return MakeHostileFile(file, HostileKind::kFolder); }, -ERROR_CANTREAD,
+       ERROR_CANTREAD, false},
       {"a sparse file beyond the limit",
        [](const std::string& file) {
          return MakeHostileFile(file, HostileKind::kSparse, platform::kMaxSettingsFileBytes + 1, kSettings);

@@ -62,8 +62,8 @@ TEST(RegularFiles, OnlyARegularFileWithinThePackageLimitOpens) {
       {"a FIFO", HostileKind::kFifo, 0, ERROR_ACCESS_DENIED, EACCES},
       {"a link to /dev/zero", HostileKind::kLinkToZero, 0, ERROR_ACCESS_DENIED, EACCES},
       {"a folder", HostileKind::kFolder, 0, ERROR_ACCESS_DENIED, EISDIR},
-      {"a sparse file beyond the limit", HostileKind::kSparse, platform::kMaxPackageFileBytes + 1,
-       ERROR_FILE_TOO_LARGE, EFBIG},
+      {"a sparse file beyond the limit", HostileKind::kSparse, platform::kMaxPackageFileBytes + 1, ERROR_FILE_TOO_LARGE,
+       EFBIG},
       {"a sparse file of the limit", HostileKind::kSparse, platform::kMaxPackageFileBytes, kOpened, kOpened},
       {"a regular file", HostileKind::kRegular, 0, kOpened, kOpened},
   };

@@ -1,7 +1,7 @@
 // The replacement for a refused temporary folder goes with the process that
 // made it, whichever way it ends: real processes, ended for real.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -68,7 +68,8 @@ TEST(TempFolderReplacement, GoesWithWhatIsInItOnEveryWayOut) {
     std::function<void(const std::string& usual)> refuse;
   } places[] = {
       {"a file in the folder's place", [](const std::string& usual) { close(creat(usual.c_str(), 0600)); }},
-      {"a folder open to everyone", [](const std::string& usual) {
+      {"a folder open to everyone",
+       [](const std::string& usual) {
          mkdir(usual.c_str(), 0700);
          chmod(usual.c_str(), 01777);
        }},

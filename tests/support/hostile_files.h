@@ -32,8 +32,8 @@ enum class HostileKind {
   kFifo,        // an open for reading waits for a writer, a read for data
   kLinkToZero,  // a link to /dev/zero: reads never end
   kFolder,
-  kSparse,      // a file of `bytes` (a hole, so nothing on disk) beyond a limit
-  kRegular,     // an ordinary file holding `content`
+  kSparse,   // a file of `bytes` (a hole, so nothing on disk) beyond a limit
+  kRegular,  // an ordinary file holding `content`
 };
 
 // Makes `path` (which must not exist) as `kind`; false when it could not.

@@ -106,7 +106,9 @@ LONG Replace(const std::string& path, const std::string& text) {
   std::string temporary = path + ".new";
   unlink(temporary.c_str());
   bool named = false;
-  int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // The unnamed file is named through /proc, which a chroot may lack.
+  int fd = access("/proc/self/fd", X_OK) == 0 ? open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                                                : -1;
   if (fd < 0) {
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     named = true;

@@ -23,8 +23,9 @@ int OpenRegularFile(const std::string& hostPath, int flags, uint64_t maxBytes) {
     refusal = EACCES;
   } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     refusal = EFBIG;
-  } else if ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    refusal = errno;
+  } else if ((flags & O_NONBLOCK) == 0) {
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) refusal = errno;
   }
   if (refusal != 0) {
     close(fd);

@@ -120,6 +120,18 @@ void PaintNotice(HWND dialog) {
   EndPaint(dialog, &paint);
 }
 
+// Stores the check box's choice; a choice that could not be stored is
+// said (the settings file or its folder read-only, the disk full) before
+// the dialog closes, so that the user does not believe it kept.
+void StoreSettings(HWND dialog) {
+  if (savedSaverName[0] == '\0') return;
+  DWORD sound = IsDlgButtonChecked(dialog, kSoundCheckId) == BST_CHECKED ? 1 : 0;
+  if (StoreSoundValue(savedSaverName, sound) == ERROR_SUCCESS) return;
+  char caption[260] = {};
+  GetWindowTextA(dialog, caption, sizeof caption);
+  MessageBoxA(dialog, kSettingNotStoredText, caption, MB_OK | MB_ICONERROR);
+}
+
 void RunInformationDialog(HWND dialog, WORD id, DLGPROC procedure) {
   DialogBoxParamA(InstanceOf(dialog), MAKEINTRESOURCEA(id), dialog, procedure, 0);
 }
@@ -145,8 +157,8 @@ extern "C" INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message
         case IDOK:
           // Stored whether or not the box shows: hidden, it holds the loaded
           // state. Without a saver name there is no key of this saver to
-          // store under. A write that fails is silent; the dialog closes.
-          StoreSoundValue(savedSaverName, IsDlgButtonChecked(dialog, kSoundCheckId) == BST_CHECKED ? 1 : 0);
+          // store under, and nothing to tell.
+          StoreSettings(dialog);
           EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:

@@ -25,6 +25,11 @@ constexpr WORD kWarrantyTextId = 100;
 constexpr char kWarrantyTextType[] = "TEXT";
 constexpr char kSaverIconName[] = "SSAVERICON";
 
+// What OK says when the setting could not be stored.
+constexpr char kSettingNotStoredText[] =
+    "Your Sound choice could not be saved. The settings file or its folder may be read-only, or the disk may be "
+    "full.";
+
 enum SettingsControlId {
   kWarrantyButtonId = 5,
   kSaverNameId = 1000,

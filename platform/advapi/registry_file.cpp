@@ -12,6 +12,8 @@
 #include <ctime>
 
 #include "platform/config.h"
+#include "platform/file_limits.h"
+#include "platform/regular_file.h"
 #include "win32/kernel.h"
 
 namespace platform {
@@ -39,16 +41,22 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// 1 read, 0 missing, -1 error.
-int ReadWhole(const std::string& path, std::string* text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// 1 read, 0 missing, -1 error (a file that is no regular file, or larger
+// than any settings file this program writes, is an error: never read,
+// never replaced). `mode` gets the file's permissions when it was read.
+int ReadWhole(const std::string& path, std::string* text, mode_t* mode = nullptr) {
+  int fd = OpenRegularFile(path, O_RDONLY, kMaxSettingsFileBytes);
   if (fd < 0) return errno == ENOENT ? 0 : -1;
+  struct stat info;
+  if (mode != nullptr && fstat(fd, &info) == 0) *mode = info.st_mode;
   text->clear();
   char buffer[8192];
   while (true) {
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
+    // The size was checked at the open; a file that grows past it meanwhile
+    // is read no further.
+    if (got < 0 || text->size() + static_cast<size_t>(got) > kMaxSettingsFileBytes) {
       close(fd);
       return -1;
     }
@@ -89,15 +97,33 @@ void MoveAside(const std::string& path) {
   }
 }
 
-// Replaces the file whole: temporary file, fsync, rename, fsync the folder.
+// Replaces the file whole: the text goes to a file without a name (or, where
+// the file system has none such, to "NAME.new"), is synced, gets the name
+// "NAME.new" and is renamed over the file; then the folder is synced. A
+// writer killed on the way leaves at most "NAME.new", which the next writer
+// (holding the lock, so no other writer owns it) removes first.
 LONG Replace(const std::string& path, const std::string& text) {
   std::string temporary = path + ".new";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  unlink(temporary.c_str());
+  bool named = false;
+  // The unnamed file is named through /proc, which a chroot may lack.
+  int fd = access("/proc/self/fd", X_OK) == 0 ? open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                                                : -1;
+  if (fd < 0) {
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    named = true;
+  }
   if (fd < 0) return ERROR_CANTWRITE;
   bool written = WriteWhole(fd, text) && fsync(fd) == 0;
+  if (written && !named) {
+    // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    named = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    written = named;
+  }
   written = close(fd) == 0 && written;
   if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
+    if (named) unlink(temporary.c_str());
     return ERROR_CANTWRITE;
   }
   int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -152,8 +178,12 @@ LONG ChangeRegistry(const RegistryChange& change) {
   std::string path = RegistryFilePath();
   if (!MakeFolders(FolderOf(path))) return ERROR_CANTWRITE;
   path = ResolvedPath(path);
+  // Whatever the path ends at must be a settings file or nothing yet: a
+  // link to a device is neither locked beside nor written through.
+  struct stat target;
+  if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return ERROR_CANTREAD;
   if (!MakeFolders(FolderOf(path))) return ERROR_CANTWRITE;
-  int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int lock = OpenRegularFile(path + ".lock", O_RDWR | O_CREAT, kMaxSettingsFileBytes);
   if (lock < 0) return ERROR_CANTWRITE;
   while (flock(lock, LOCK_EX) != 0) {
     if (errno != EINTR) {
@@ -165,16 +195,26 @@ LONG ChangeRegistry(const RegistryChange& change) {
   LONG result = ERROR_SUCCESS;
   RegistryText registry;
   std::string text;
-  int read = ReadWhole(path, &text);
+  mode_t mode = 0600;
+  int read = ReadWhole(path, &text, &mode);
+  // The user made the file read-only: it stays as it is, even for root,
+  // whom the permission alone would not stop.
+  bool readOnly = read > 0 && (mode & S_IWUSR) == 0;
   if (read < 0) {
     result = ERROR_CANTREAD;
   } else if (read > 0 && !ParseRegistryText(text, &registry)) {
     registry.keys.clear();
-    MoveAside(path);
+    if (readOnly) {
+      result = ERROR_ACCESS_DENIED;
+    } else {
+      MoveAside(path);
+    }
   }
   bool changed = false;
   if (result == ERROR_SUCCESS) result = change(&registry, &changed);
-  if (result == ERROR_SUCCESS && changed) result = Replace(path, FormatRegistryText(registry));
+  if (result == ERROR_SUCCESS && changed) {
+    result = readOnly ? ERROR_ACCESS_DENIED : Replace(path, FormatRegistryText(registry));
+  }
 
   close(lock);  // releases the lock
   return result;

@@ -15,7 +15,9 @@ namespace platform {
 std::string RegistryFilePath();
 
 // Reads the file as it stands. A missing file, and one that is no settings
-// file at all, read as empty. ERROR_SUCCESS or the error met.
+// file at all, read as empty. ERROR_SUCCESS or the error met: ERROR_CANTREAD
+// for a path that is no regular file (a FIFO, a link to a device) or one
+// larger than kMaxSettingsFileBytes, which is never read.
 LONG LoadRegistry(RegistryText* registry);
 
 // A change of the registry: edits the contents, tells whether anything
@@ -29,6 +31,10 @@ using RegistryChange = std::function<LONG(RegistryText* registry, bool* changed)
 // writers never lose each other's values. A file that is no settings file
 // at all (no header) is first renamed aside (".unreadable-TIME"), never overwritten. A file that
 // is a link is written through to its target, which is also what is locked.
+// A read-only file (no write permission for its owner) is never replaced: a
+// change gives ERROR_ACCESS_DENIED. A path that is no regular file gives
+// ERROR_CANTREAD and is left alone. A writer killed half-way leaves at most
+// the temporary file, which the next change removes.
 LONG ChangeRegistry(const RegistryChange& change);
 
 }  // namespace platform

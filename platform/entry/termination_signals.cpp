@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../kernel/temp_folder.h"
 #include "../user/window_system.h"
 #include "platform/window_canvas.h"
 #include "win32.h"
@@ -41,16 +42,23 @@ bool CloseTopLevelWindows() {
   return count > 0;
 }
 
+// Ends the process at once, as the signal would have, leaving no temporary
+// folder of its own behind.
+[[noreturn]] void EndBySignal(int signal) {
+  RemoveTempFolderReplacements();
+  _exit(128 + signal);
+}
+
 void WaitForSignals(sigset_t set) {
   int signal = 0;
   if (sigwait(&set, &signal) != 0) return;
   auto until = std::chrono::steady_clock::now() + kWindowWait;
   while (!CloseTopLevelWindows()) {
-    if (std::chrono::steady_clock::now() > until) _exit(128 + signal);
+    if (std::chrono::steady_clock::now() > until) EndBySignal(signal);
     timespec poll{0, 50 * 1000 * 1000};
-    if (sigtimedwait(&set, nullptr, &poll) > 0) _exit(128 + signal);
+    if (sigtimedwait(&set, nullptr, &poll) > 0) EndBySignal(signal);
   }
-  if (sigwait(&set, &signal) == 0) _exit(128 + signal);
+  if (sigwait(&set, &signal) == 0) EndBySignal(signal);
 }
 
 }  // namespace

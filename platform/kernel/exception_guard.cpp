@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "temp_folder.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -52,8 +53,10 @@ DWORD CodeFor(int signal, const siginfo_t* info) {
 }
 
 // Gives the signal back to whoever had it before, and lets the faulting
-// instruction run again, which raises it there.
+// instruction run again, which raises it there. The process most likely
+// ends there, without its exit handlers: its temporary folders go first.
 void PassOn(int signal) {
+  platform::RemoveTempFolderReplacements();
   sigaction(signal, &previous[IndexOf(signal)], nullptr);
 }
 

@@ -11,7 +11,9 @@
 
 #include "host_error.h"
 #include "platform/handle_table.h"
+#include "platform/file_limits.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -27,18 +29,15 @@ int DescriptorOf(HFILE file) {
   return fd;
 }
 
-// Opens a host file for a Windows-style path; a directory is refused, as the
-// platform refuses to open one as a file.
+// Opens a host file for a Windows-style path. Only a regular file is opened
+// (a folder, FIFO or device is ERROR_ACCESS_DENIED), and only one no larger
+// than a package, the largest file the engine opens through these calls
+// (ERROR_FILE_TOO_LARGE).
 HFILE OpenHandle(LPCSTR path, int flags, std::string* opened) {
   std::string host;
   if (!platform::ResolveHostPath(path, &host)) return HFILE_ERROR;
-  int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = platform::OpenRegularFile(host, flags, platform::kMaxPackageFileBytes);
   if (fd < 0) return platform::FailWithErrno(HFILE_ERROR);
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    return platform::FailWith(ERROR_ACCESS_DENIED, HFILE_ERROR);
-  }
   HFILE file = static_cast<HFILE>(OpenFiles().Add(fd));
   if (file == 0) {
     close(fd);

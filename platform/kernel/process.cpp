@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "temp_folder.h"
 #include "platform/config.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
@@ -192,6 +193,8 @@ void WINAPI ExitProcess(UINT code) {
   }
   for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) (*hook)();
   std::fflush(nullptr);
+  // The exit handlers do not run either: what they would remove goes here.
+  platform::RemoveTempFolderReplacements();
   // Static destructors of other threads' state (the audio thread) are not
   // run, as the platform ends every thread at once.
   std::_Exit(static_cast<int>(code));

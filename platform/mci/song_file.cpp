@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/file_limits.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -61,18 +62,17 @@ bool DevicePlays(SongDeviceType type, SongContent content) {
 
 MCIERROR OpenSongFile(const std::string& hostPath, SongDeviceType type, int* fd, uint64_t* bytes,
                       SongContent* content) {
-  // Without O_NONBLOCK the open of a FIFO waits for a writer that never comes.
-  int opened = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Regular files within the limit only: a FIFO would block, a device or a
+  // sparse gigabyte would be read without end.
+  int opened = OpenRegularFile(hostPath, O_RDONLY, kMaxSongFileBytes);
   if (opened < 0) return errno == ENOENT || errno == ENOTDIR ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
   struct stat info;
   uint8_t head[kSongHeadBytes];
   ssize_t got = -1;
-  bool fits = fstat(opened, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-              static_cast<uint64_t>(info.st_size) <= kMaxSongFileBytes;
+  bool fits = fstat(opened, &info) == 0 && info.st_size > 0;
   if (fits) got = pread(opened, head, sizeof head, 0);
   SongContent kind = got > 0 ? SongContentOf(head, static_cast<size_t>(got)) : SongContent::kUnknown;
-  // The decoders read as any file is read: blocking.
-  if (!DevicePlays(type, kind) || fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (!DevicePlays(type, kind)) {
     close(opened);
     return MCIERR_INVALID_FILE;
   }

@@ -100,9 +100,11 @@ TEST_F(RegistryFile, WriterKilledMidWriteLeavesTheOldOrTheNewFile) {
   }
   // No broken file was ever found and set aside.
   EXPECT_TRUE(Strays().empty());
-  // The next write after all those deaths works as ever.
+  // The next write after all those deaths works as ever, and leaves no
+  // temporary file behind.
   ASSERT_EQ(WriteSound(1), ERROR_SUCCESS);
   EXPECT_EQ(ReadSound(), 1);
+  EXPECT_FALSE(HostExists(scratch.Host("config/user.reg.new")));
 }
 
 }  // namespace

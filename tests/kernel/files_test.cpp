@@ -97,14 +97,13 @@ TEST_F(FileCalls, SeekAndReadFollowThePlatform) {
 }
 
 TEST_F(FileCalls, SeekBeyondWhatTheResultHoldsIsRefused) {
-  // A sparse file of 3 GiB: its end lies past the largest 32-bit position.
+  // A file that grows, once open, to a sparse 3 GiB (a file that large is
+  // not opened): its end lies past the largest 32-bit position.
   std::string big = scratch.Host("big.dat");
-  int fd = open(big.c_str(), O_CREAT | O_WRONLY, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
-  close(fd);
+  scratch.Write("big.dat", "small");
   HFILE file = _lopen(scratch.Windows("big.dat").c_str(), OF_READ | OF_SHARE_DENY_NONE);
   ASSERT_NE(file, HFILE_ERROR);
+  ASSERT_EQ(truncate(big.c_str(), 3LL << 30), 0);
   EXPECT_EQ(_llseek(file, 0x7ffffff0, FILE_BEGIN), 0x7ffffff0);
   EXPECT_EQ(_llseek(file, 0x20, FILE_CURRENT), HFILE_ERROR);
   EXPECT_EQ(_llseek(file, 0, FILE_END), HFILE_ERROR);

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/file_limits.h"
 #include "platform/mci/midi_synth.h"
 #include "platform/live_objects.h"
 #include "platform/mci_trace.h"
 #include "platform/paths.h"
 #include "song_writer.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/scratch_folder.h"
 #include "win32.h"
 
 namespace {
@@ -38,6 +41,14 @@ class SongDevices : public testing::Test {
     for (int i = 0; i < 4096; ++i) std::fputc((i * 7919) & 0xFF, noise);
     std::fclose(noise);
     mkdir((dir_ + "/folder.wav").c_str(), 0700);
+    // Files that are no song to read (made in this test's own folder).
+    ASSERT_TRUE(test_support::MakeHostileFile(dir_ + "/fifo.mid", test_support::HostileKind::kFifo));
+    ASSERT_TRUE(test_support::MakeHostileFile(dir_ + "/zero.wav", test_support::HostileKind::kLinkToZero));
+    std::string tone = ReadHostFile(dir_ + "/tone.wav");
+    ASSERT_TRUE(test_support::MakeHostileFile(dir_ + "/huge.wav", test_support::HostileKind::kSparse,
+                                              platform::kMaxSongFileBytes + 1, tone));
+    ASSERT_TRUE(test_support::MakeHostileFile(dir_ + "/largest.wav", test_support::HostileKind::kSparse,
+                                              platform::kMaxSongFileBytes, tone));
 
     WNDCLASSA cls = {};
     cls.lpfnWndProc = DefWindowProcA;
@@ -108,6 +119,12 @@ TEST_F(SongDevices, OpenPicksTheDeviceAndRefusesWhatItCannotPlay) {
       {"noise.mp3", byType, "MPEGVideo", MCIERR_INVALID_FILE},
       {"missing.wav", byElement, nullptr, MCIERR_FILE_NOT_FOUND},
       {"folder.wav", byElement, nullptr, MCIERR_INVALID_FILE},
+      {"fifo.mid", byElement, nullptr, MCIERR_INVALID_FILE},
+      {"zero.wav", byElement, nullptr, MCIERR_INVALID_FILE},
+      // A whole song of the largest size opens (its header tells its
+      // length); one byte more is refused unread.
+      {"largest.wav", byElement, nullptr, 0},
+      {"huge.wav", byElement, nullptr, MCIERR_INVALID_FILE},
       {"tone.wav", 0, nullptr, MCIERR_MISSING_PARAMETER},
   };
   for (const Case& c : cases) {

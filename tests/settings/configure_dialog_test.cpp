@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "settings/settings_fixture.h"
 
@@ -169,23 +171,49 @@ TEST_F(ConfigureDialog, TheSoundSettingThroughTheSettingsFile) {
   }
 }
 
-TEST_F(ConfigureDialog, ASettingsFileThatCannotBeWrittenLosesNothing) {
-  WritePackage("Beach", "");
-  StoreSound("Beach", 0);
-  StoreSound("Other", 0);
-  std::string before = ReadHostFile(SettingsFile());
-  // The file is replaced through a companion; with a folder in its place no
-  // write can be made.
-  mkdir((SettingsFile() + ".new").c_str(), 0700);
-  EXPECT_EQ(RunSettings({[](HWND dialog) { Click(GetDlgItem(dialog, kSoundCheckId)); },
-                         [](HWND dialog) {
-                           EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_CHECKED);
-                           Press(VK_RETURN);
-                         }}),
-            IDOK);
-  EXPECT_EQ(ReadHostFile(SettingsFile()), before);
-  EXPECT_EQ(StoredSound("Beach"), 0);
-  EXPECT_EQ(StoredSound("Other"), 0);
+// A choice that cannot be stored is said, and the file keeps what it had.
+TEST_F(ConfigureDialog, ASettingsFileThatCannotBeWrittenLosesNothingAndSaysSo) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& file)> damage;
+  } cases[] = {
+      // The file is replaced through a companion; with a folder in its place
+      // no write can be made.
+      {"a folder where the new file goes", [](const std::string& file) { mkdir((file + ".new").c_str(), 0700); }},
+      {"a read-only settings file", [](const std::string& file) { chmod(file.c_str(), 0400); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(SettingsFile().c_str());
+    rmdir((SettingsFile() + ".new").c_str());
+    WritePackage("Beach", "");
+    StoreSound("Beach", 0);
+    StoreSound("Other", 0);
+    std::string before = ReadHostFile(SettingsFile());
+    c.damage(SettingsFile());
+    HWND settings = nullptr;
+    EXPECT_EQ(RunSettings({[&](HWND dialog) {
+                             settings = dialog;
+                             Click(GetDlgItem(dialog, kSoundCheckId));
+                           },
+                           [](HWND dialog) {
+                             EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_CHECKED);
+                             Press(VK_RETURN);
+                           },
+                           [&](HWND) {
+                             HWND box = ActiveWindow();
+                             EXPECT_NE(box, settings);
+                             EXPECT_EQ(TextOf(box), "Beach Screen Saver");
+                             EXPECT_EQ(MessageText(box), kSettingNotStoredText);
+                             EXPECT_TRUE(ShowsErrorIcon(box));
+                             Press(VK_RETURN);
+                           }}),
+              IDOK);
+    EXPECT_EQ(ReadHostFile(SettingsFile()), before);
+    EXPECT_EQ(StoredSound("Beach"), 0);
+    EXPECT_EQ(StoredSound("Other"), 0);
+    chmod(SettingsFile().c_str(), 0600);
+  }
 }
 
 class WebButton : public SettingsFixture {};

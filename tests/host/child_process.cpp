@@ -19,11 +19,11 @@ long long NowMs() {
 
 }  // namespace
 
-ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::vector<std::pair<std::string, std::string>>& environment, unsigned timeoutMs) {
-  ChildRun run;
+Child StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment) {
+  Child started;
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return run;
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return started;
   pid_t child = fork();
   if (child == 0) {
     dup2(errorPipe[1], STDERR_FILENO);
@@ -35,6 +35,20 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
     _exit(127);
   }
   close(errorPipe[1]);
+  if (child < 0) {
+    close(errorPipe[0]);
+    return started;
+  }
+  started.pid = child;
+  started.errors = errorPipe[0];
+  return started;
+}
+
+ChildRun WaitForChild(const Child& started, unsigned timeoutMs) {
+  ChildRun run;
+  if (started.pid < 0) return run;
+  pid_t child = started.pid;
+  int errors = started.errors;
   long long deadline = NowMs() + timeoutMs;
   char buffer[4096];
   for (;;) {
@@ -44,13 +58,13 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
       kill(child, SIGKILL);
       break;
     }
-    pollfd wait{errorPipe[0], POLLIN, 0};
+    pollfd wait{errors, POLLIN, 0};
     if (poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
-    ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
+    ssize_t got = read(errors, buffer, sizeof buffer);
     if (got <= 0) break;
     if (run.errors.size() < 65536) run.errors.append(buffer, static_cast<size_t>(got));
   }
-  close(errorPipe[0]);
+  close(errors);
   int status = 0;
   if (!run.timedOut) {
     // Standard error closed; the exit follows at once, but stay bounded.
@@ -67,6 +81,11 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.exitStatus = 128 + WTERMSIG(status);
   return run;
+}
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::pair<std::string, std::string>>& environment, unsigned timeoutMs) {
+  return WaitForChild(StartChild(program, arguments, environment), timeoutMs);
 }
 
 }  // namespace host_test

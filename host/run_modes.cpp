@@ -1,6 +1,8 @@
 // The process's entry and its run modes: the command line names the mode by
 // one letter after any blanks, hyphens and slashes; the mode's result is the
 // process's exit code.
+#include <cstdio>
+
 #include "host/saver_host.h"
 #include "host/xscreensaver_arguments.h"
 
@@ -85,7 +87,10 @@ LPSTR SkipProgramName(LPSTR commandLine) {
 void SaverEntry() {
   LPSTR arguments = SkipProgramName(GetCommandLineA());
   char mode[32];
-  if (TranslateXscreensaverArguments(arguments, mode, sizeof mode)) arguments = mode;
+  if (TranslateXscreensaverArguments(arguments, mode, sizeof mode)) {
+    if (mode[0] == 'S' && !DaemonWindowExists()) ExitProcess(static_cast<UINT>(kFaultExitCode));
+    arguments = mode;
+  }
   ExitProcess(static_cast<UINT>(RunSaverMode(GetModuleHandleA(nullptr), arguments)));
 }
 
@@ -110,7 +115,10 @@ UINT ParseWindowHandle(LPCSTR text) {
 
 int StartPreview(LPCSTR text) {
   HWND host = reinterpret_cast<HWND>(static_cast<UINT_PTR>(ParseWindowHandle(text)));
-  if (host == nullptr || !IsWindow(host)) return -1;
+  if (host == nullptr || !IsWindow(host)) {
+    fprintf(stderr, "glimmer-saver: no window %u to draw the preview in\n", ParseWindowHandle(text));
+    return -1;
+  }
   return RunSaver(host);
 }
 

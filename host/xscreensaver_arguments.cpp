@@ -24,6 +24,19 @@ bool IsOption(const char* word, const char* name) {
   return strcmp(word + (word[1] == '-' ? 2 : 1), name) == 0;
 }
 
+// A window id: hexadecimal with "0x" or decimal, nonzero, at most 32 bits.
+bool ParseWindowId(const char* id, unsigned long long* value) {
+  errno = 0;
+  char* end = nullptr;
+  bool hex = id[0] == '0' && (id[1] == 'x' || id[1] == 'X');
+  // strtoull takes signs and blanks; an id is digits only.
+  const char* first = hex ? id + 2 : id;
+  unsigned char lead = static_cast<unsigned char>(*first);
+  bool digits = hex ? isxdigit(lead) != 0 : isdigit(lead) != 0;
+  *value = strtoull(first, &end, hex ? 16 : 10);
+  return digits && errno == 0 && *end == '\0' && *value != 0 && *value <= 0xFFFFFFFFull;
+}
+
 }  // namespace
 
 bool TranslateXscreensaverArguments(LPCSTR arguments, char* mode, size_t size) {
@@ -40,18 +53,19 @@ bool TranslateXscreensaverArguments(LPCSTR arguments, char* mode, size_t size) {
   }
   if (IsOption(word, "window-id")) {
     char id[32];
-    if (!TakeWord(&p, id, sizeof id)) return false;
-    errno = 0;
-    char* end = nullptr;
-    bool hex = id[0] == '0' && (id[1] == 'x' || id[1] == 'X');
-    // strtoull takes signs and blanks; an id is digits only.
-    const char* first = hex ? id + 2 : id;
-    unsigned char lead = static_cast<unsigned char>(*first);
-    bool digits = hex ? isxdigit(lead) != 0 : isdigit(lead) != 0;
-    unsigned long long value = strtoull(first, &end, hex ? 16 : 10);
-    if (!digits || errno != 0 || *end != '\0' || value == 0 || value > 0xFFFFFFFFull) return false;
+    unsigned long long value = 0;
+    if (!TakeWord(&p, id, sizeof id) || !ParseWindowId(id, &value)) return false;
     snprintf(mode, size, "P %llu", value);
     return true;
   }
+  return false;
+}
+
+bool DaemonWindowExists() {
+  const char* named = getenv("XSCREENSAVER_WINDOW");
+  if (named == nullptr || *named == '\0') return true;
+  unsigned long long id = 0;
+  if (ParseWindowId(named, &id) && IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(id)))) return true;
+  fprintf(stderr, "glimmer-saver: XSCREENSAVER_WINDOW=%s names no window to draw in\n", named);
   return false;
 }

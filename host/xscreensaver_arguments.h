@@ -19,3 +19,9 @@
 // False for anything else (the platform's own command line), and for a
 // window id that is not a whole number of at most 32 bits.
 bool TranslateXscreensaverArguments(LPCSTR arguments, char* mode, size_t size);
+
+// For --root: whether the window XSCREENSAVER_WINDOW names exists (true when
+// it names none: the root window is the screen). When it does not, says so
+// on the standard error stream: a saver drawn into no window would run
+// unseen until the daemon killed it.
+bool DaemonWindowExists();

@@ -1,7 +1,7 @@
 // Chooses the process's backend once: GLIMMER_BACKEND names it; without it,
 // sdl when a display is reachable and headless otherwise. An sdl backend
-// that cannot open a display falls back to headless, with a note on the
-// standard error stream.
+// that cannot start (no display, or no window where GLIMMER_SCREEN_WINDOW
+// points) falls back to headless, with a note on the standard error stream.
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -31,7 +31,8 @@ Backend& CurrentBackend() {
     }
     if (name == "sdl") {
       chosen = CreateSdlBackend();
-      if (chosen == nullptr) std::fprintf(stderr, "glimmerkit: no display for the sdl backend; running headless\n");
+      // The sdl backend has told why it cannot run.
+      if (chosen == nullptr) std::fprintf(stderr, "glimmerkit: running headless\n");
     } else if (name != "headless") {
       std::fprintf(stderr, "glimmerkit: unknown GLIMMER_BACKEND \"%s\"; running headless\n", name.c_str());
     }

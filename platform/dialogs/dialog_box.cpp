@@ -241,6 +241,15 @@ INT_PTR RunDialogTemplate(HINSTANCE instance, const DIALOG_TEMPLATE& dialog, con
   return state.result;
 }
 
+int EndRunningDialogs(INT_PTR result) {
+  int running = 0;
+  for (auto& [dialog, state] : Dialogs()) {
+    if (!state->ended) EndDialog(dialog, result);
+    ++running;
+  }
+  return running;
+}
+
 }  // namespace platform
 
 using namespace platform;

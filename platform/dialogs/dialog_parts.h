@@ -22,6 +22,11 @@ bool RegisterEditClass();
 INT_PTR RunDialogTemplate(HINSTANCE instance, const DIALOG_TEMPLATE& dialog, const DIALOG_CONTROL* controls,
                           int count, HWND owner, DLGPROC proc, LPARAM param);
 
+// Ends every modal dialog whose run has not ended yet with `result`, as
+// EndDialog would; returns how many dialog runs are still on the stack (the
+// ones just ended included), 0 when no dialog runs.
+int EndRunningDialogs(INT_PTR result);
+
 // A window's class name.
 std::string ClassNameOf(HWND window);
 // A dialog's controls, in template order.

@@ -1,7 +1,7 @@
 // The process entry: hands the arguments to the layer and runs the engine's
 // WinMain with the command line after the program's name, as the platform's
 // runtime does; the process then ends through ExitProcess. A termination
-// signal closes the program's windows first (termination_signals.h).
+// signal ends the session first (termination_signals.h).
 #include "termination_signals.h"
 #include "platform/process.h"
 #include "win32/kernel.h"

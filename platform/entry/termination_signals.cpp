@@ -1,45 +1,29 @@
 #include "termination_signals.h"
 
+#include <errno.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <thread>
 
-#include "../kernel/temp_folder.h"
-#include "../user/window_system.h"
-#include "platform/window_canvas.h"
-#include "win32.h"
+#include "platform/scheduler.h"
+#include "platform/session_end.h"
+#include "platform/temp_folder_cleanup.h"
 
 namespace platform {
 namespace {
 
-constexpr int kMostWindows = 64;
-// How long a signal waits for a window that is still being made (a saver
-// loading its pictures) before the process ends without one.
-constexpr auto kWindowWait = std::chrono::seconds(3);
+// How long the program has, after the signal, to end on its own: time for
+// a saver still loading its pictures to get to its message loop.
+constexpr int kEndWaitSeconds = 5;
 
 sigset_t TerminationSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
   return set;
-}
-
-// Asks every shown top-level window to close; false when there is none.
-bool CloseTopLevelWindows() {
-  HWND windows[kMostWindows];
-  int count = 0;
-  {
-    // The loop's thread changes the window table; this thread only reads it.
-    std::lock_guard<std::recursive_mutex> hold(TableLock());
-    count = std::min(ListShownTopLevelWindows(windows, kMostWindows), kMostWindows);
-  }
-  for (int i = 0; i < count; ++i) PostMessageA(windows[i], WM_CLOSE, 0, 0);
-  return count > 0;
 }
 
 // Ends the process at once, as the signal would have, leaving no temporary
@@ -49,16 +33,30 @@ bool CloseTopLevelWindows() {
   _exit(128 + signal);
 }
 
+// This thread never touches a window: the message loop's thread ends the
+// session, and this one only schedules that and waits.
 void WaitForSignals(sigset_t set) {
   int signal = 0;
   if (sigwait(&set, &signal) != 0) return;
-  auto until = std::chrono::steady_clock::now() + kWindowWait;
-  while (!CloseTopLevelWindows()) {
-    if (std::chrono::steady_clock::now() > until) EndBySignal(signal);
-    timespec poll{0, 50 * 1000 * 1000};
-    if (sigtimedwait(&set, nullptr, &poll) > 0) EndBySignal(signal);
+  ScheduleEvent(0, EndSession);
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += kEndWaitSeconds;
+  for (;;) {
+    timespec now, left;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    left.tv_sec = deadline.tv_sec - now.tv_sec;
+    left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+    if (left.tv_nsec < 0) {
+      left.tv_nsec += 1000000000;
+      --left.tv_sec;
+    }
+    if (left.tv_sec < 0) break;
+    int again = sigtimedwait(&set, nullptr, &left);
+    if (again > 0) EndBySignal(again);
+    if (errno != EINTR) break;
   }
-  if (sigwait(&set, &signal) == 0) EndBySignal(signal);
+  EndBySignal(signal);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A screen-saver manager ends its program with SIGTERM, a terminal with
 // SIGINT or SIGHUP. The program then ends as at the end of a session on the
-// platform: each of its top-level windows is asked to close, takes down what
-// it holds (songs, OpenGL contexts, temporary files) and the message loop
-// ends as usual. A second signal ends the process at once.
+// platform (platform/session_end.h): its dialogs are cancelled, its windows
+// destroyed, and the message loop ends as usual; no window can refuse, as
+// none can refuse a logout. A second signal, or a program that has not
+// ended a few seconds after the first, ends the process at once.
 #pragma once
 
 namespace platform {

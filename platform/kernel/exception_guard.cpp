@@ -13,7 +13,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "temp_folder.h"
+#include "platform/temp_folder_cleanup.h"
 #include "win32/kernel.h"
 
 namespace {

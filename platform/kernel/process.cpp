@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "host_error.h"
-#include "temp_folder.h"
 #include "platform/config.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/temp_folder_cleanup.h"
 #include "win32/kernel.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/config.h"
+#include "platform/temp_folder_cleanup.h"
 
 namespace platform {
 namespace {

@@ -14,10 +14,4 @@ namespace platform {
 // folder can be had.
 bool PrivateTempFolder(std::string* hostPath);
 
-// Removes the replacement folders this process made, with whatever it left
-// in them. Every way out calls it: ExitProcess, exit, a termination signal
-// and a fault no guard takes; it takes no lock and allocates nothing, so a
-// signal handler may call it. Does nothing in a forked child.
-void RemoveTempFolderReplacements();
-
 }  // namespace platform

@@ -4,10 +4,14 @@
 //   PASSWORD.CPL  VerifyScreenSavePwd(owner): asks for the screen-saver
 //                 password in a modal dialog; nonzero when it matches (or
 //                 none is set), 0 when it does not or the user cancels.
+//                 When the stored password is damaged the dialog says so
+//                 and how to set a new one, and no answer matches.
 //   MPR.DLL       PwdChangePasswordA("SCRSAVE", owner, 0, 0): asks for the
-//                 old password (when one is set), the new one and its
-//                 confirmation; a wrong old password or a mismatch is shown
-//                 and nothing is stored; an empty new password removes it.
+//                 old password (when a sound one is set), the new one and
+//                 its confirmation; a wrong old password or a mismatch is
+//                 shown and nothing is stored; an empty new password
+//                 removes it. A damaged password is replaced without the
+//                 old one: nobody could type it.
 //
 // Typed passwords live only in the edits and in buffers wiped after use;
 // only the hash is stored (password_store.h). Wrong answers in a row are
@@ -37,22 +41,22 @@ unsigned long WrongAnswerDelay(int wrongInARow) {
 namespace {
 
 constexpr int kPasswordLimit = 127;
-constexpr int kOldEdit = 100, kNewEdit = 101, kConfirmEdit = 102, kOldLabel = 110;
+constexpr int kOldEdit = 100, kNewEdit = 101, kConfirmEdit = 102, kOldLabel = 110, kIntro = 111;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 constexpr DWORD kPasswordEdit = ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 
 const DIALOG_CONTROL kVerifyControls[] = {
-    {"STATIC", "Type your screen saver password to go on.", -1, SS_LEFT, 8, 8, 174, 8},
-    {"STATIC", "&Password:", -1, SS_LEFT, 8, 24, 44, 8},
-    {"EDIT", "", kNewEdit, kPasswordEdit, 54, 22, 128, 12},
-    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 76, 42, 50, 14},
-    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 132, 42, 50, 14},
+    {"STATIC", "Type your screen saver password to go on.", kIntro, SS_LEFT, 8, 8, 174, 24},
+    {"STATIC", "&Password:", -1, SS_LEFT, 8, 40, 44, 8},
+    {"EDIT", "", kNewEdit, kPasswordEdit, 54, 38, 128, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 76, 58, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 132, 58, 50, 14},
 };
-const DialogResource kVerifyDialog(1, {"Windows Screen Saver", kDialogStyle, 0, 0, 190, 62, "MS Sans Serif", 8},
+const DialogResource kVerifyDialog(1, {"Windows Screen Saver", kDialogStyle, 0, 0, 190, 78, "MS Sans Serif", 8},
                                    kVerifyControls, "PASSWORD.CPL");
 
 const DIALOG_CONTROL kChangeControls[] = {
-    {"STATIC", "Change the password of the Windows Screen Saver.", -1, SS_LEFT, 8, 8, 194, 8},
+    {"STATIC", "Change the password of the Windows Screen Saver.", kIntro, SS_LEFT, 8, 8, 194, 8},
     {"STATIC", "&Old password:", kOldLabel, SS_LEFT, 8, 26, 80, 8},
     {"EDIT", "", kOldEdit, kPasswordEdit, 90, 24, 112, 12},
     {"STATIC", "&New password:", -1, SS_LEFT, 8, 44, 80, 8},
@@ -62,6 +66,10 @@ const DIALOG_CONTROL kChangeControls[] = {
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 96, 82, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 152, 82, 50, 14},
 };
+const char kDamagedVerifyText[] =
+    "The stored password is damaged: no password can unlock it. To set a new one, run the screen saver with /a.";
+const char kDamagedChangeText[] = "The stored password is damaged. Type a new one.";
+
 const DialogResource kChangeDialog(1, {"Change Password", kDialogStyle, 0, 0, 210, 102, "MS Sans Serif", 8},
                                    kChangeControls, "MPR.DLL");
 
@@ -86,6 +94,7 @@ INT_PTR CALLBACK VerifyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       LimitEdits(dialog);
+      if (StoredPasswordState() == StoredPassword::kDamaged) SetDlgItemTextA(dialog, kIntro, kDamagedVerifyText);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
@@ -115,7 +124,7 @@ void Complain(HWND dialog, const char* text, int focusId) {
 }
 
 void ChangeOnOk(HWND dialog) {
-  bool set = ScreenSaverPasswordIsSet();
+  bool set = StoredPasswordState() == StoredPassword::kHash;
   if (set) {
     bool matches = false;
     {
@@ -152,10 +161,11 @@ INT_PTR CALLBACK ChangeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       LimitEdits(dialog);
-      if (!ScreenSaverPasswordIsSet()) {
-        // Nothing to confirm: no old password to ask for.
+      if (StoredPasswordState() != StoredPassword::kHash) {
+        // Nothing to confirm: no old password, or one nobody could type.
         ShowWindow(GetDlgItem(dialog, kOldLabel), SW_HIDE);
         ShowWindow(GetDlgItem(dialog, kOldEdit), SW_HIDE);
+        if (StoredPasswordState() == StoredPassword::kDamaged) SetDlgItemTextA(dialog, kIntro, kDamagedChangeText);
       }
       return TRUE;
     case WM_COMMAND:

@@ -20,27 +20,50 @@ bool SodiumReady() {
   return ready;
 }
 
-// The stored hash, zero-terminated in `hash`; false when there is none.
-bool ReadHash(char (&hash)[crypto_pwhash_STRBYTES]) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  DWORD type = 0, size = sizeof hash - 1;
+// Whether `text` has the form crypto_pwhash_str gives with argon2id:
+// "$argon2id$v=19$m=M,t=T,p=P$SALT$HASH", a 16-byte salt and a 32-byte hash
+// in unpadded base64. libsodium's own parser alone would take a hash cut
+// short by a few characters, which no password could ever match.
+bool WrittenHere(const char* text) {
+  const char* lastDollar = std::strrchr(text, '$');
+  if (lastDollar == nullptr || std::strlen(lastDollar + 1) != 43) return false;
+  const char* saltDollar = lastDollar;
+  while (saltDollar > text && saltDollar[-1] != '$') --saltDollar;
+  if (lastDollar - saltDollar != 22) return false;
+  return crypto_pwhash_argon2id_str_needs_rehash(text, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                 crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
+}
+
+// The stored value, read into `hash` (zero-terminated) when it is a hash.
+StoredPassword ReadHash(char (&hash)[crypto_pwhash_STRBYTES]) {
   std::memset(hash, 0, sizeof hash);
-  LSTATUS status = RegQueryValueExA(key, kHashValue, nullptr, &type, reinterpret_cast<BYTE*>(hash), &size);
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key);
+  if (status == ERROR_FILE_NOT_FOUND) return StoredPassword::kNone;
+  if (status != ERROR_SUCCESS) return StoredPassword::kDamaged;
+  DWORD type = 0, size = sizeof hash;
+  status = RegQueryValueExA(key, kHashValue, nullptr, &type, reinterpret_cast<BYTE*>(hash), &size);
   RegCloseKey(key);
-  return status == ERROR_SUCCESS && type == REG_SZ && hash[0] != '\0';
+  if (status == ERROR_FILE_NOT_FOUND) return StoredPassword::kNone;
+  // Too long for a hash (ERROR_MORE_DATA), unreadable, or not text.
+  bool text = status == ERROR_SUCCESS && type == REG_SZ && size > 0 && std::strlen(hash) + 1 == size;
+  if (text && SodiumReady() && WrittenHere(hash)) return StoredPassword::kHash;
+  sodium_memzero(hash, sizeof hash);
+  return StoredPassword::kDamaged;
 }
 
 }  // namespace
 
-bool ScreenSaverPasswordIsSet() {
+StoredPassword StoredPasswordState() {
   char hash[crypto_pwhash_STRBYTES];
   return ReadHash(hash);
 }
 
+bool ScreenSaverPasswordIsSet() { return StoredPasswordState() != StoredPassword::kNone; }
+
 bool ScreenSaverPasswordMatches(const char* typed) {
   char hash[crypto_pwhash_STRBYTES];
-  if (typed == nullptr || !SodiumReady() || !ReadHash(hash)) return false;
+  if (typed == nullptr || ReadHash(hash) != StoredPassword::kHash) return false;
   return crypto_pwhash_str_verify(hash, typed, std::strlen(typed)) == 0;
 }
 

@@ -191,4 +191,105 @@ TEST_F(PasswordModules, WrongAnswersInARowAreSlowedFromTheFourth) {
   EXPECT_LE(GetTickCount() - start, kSteps + kTick);
 }
 
+// What a stored "ScreenSave_Data" value means to the saver. Each case starts
+// from the hash of "secret" as the change dialog wrote it and puts its own
+// value in its place.
+enum class Outcome { kNoPassword, kVerified, kDamaged };
+struct StoredCase {
+  const char* name;
+  std::function<void(HKEY key, const std::string& hash)> store;
+  Outcome outcome;
+};
+
+void StoreText(HKEY key, const std::string& text) {
+  ASSERT_EQ(RegSetValueExA(key, "ScreenSave_Data", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>(text.size() + 1)),
+            ERROR_SUCCESS);
+}
+
+// The text of a control of the active dialog.
+std::string DialogText(int id) {
+  char text[256] = "";
+  GetDlgItemTextA(GetActiveWindow(), id, text, sizeof text);
+  return text;
+}
+
+TEST_F(PasswordModules, AStoredValueIsNoPasswordAHashOrDamaged) {
+  const StoredCase cases[] = {
+      {"absent", [](HKEY key, const std::string&) { RegDeleteValueA(key, "ScreenSave_Data"); },
+       Outcome::kNoPassword},
+      {"empty string", [](HKEY key, const std::string&) { StoreText(key, ""); }, Outcome::kDamaged},
+      {"valid hash", [](HKEY, const std::string&) {}, Outcome::kVerified},
+      {"truncated hash", [](HKEY key, const std::string& hash) { StoreText(key, hash.substr(0, hash.size() - 4)); },
+       Outcome::kDamaged},
+      // Another program's hash of "secret", of a kind libsodium checks too.
+      {"foreign hash",
+       [](HKEY key, const std::string&) {
+         StoreText(key, "$argon2i$v=19$m=8,t=3,p=1$aBnW3WpfVV8cJivugsmWMA$KMO2DkitJAdOGnoDTSvnIhJ5Nl3Asw+JNgg2lB3oVvk");
+       },
+       Outcome::kDamaged},
+      {"too long", [](HKEY key, const std::string& hash) { StoreText(key, hash + std::string(100, 'A')); },
+       Outcome::kDamaged},
+      {"hex:",
+       [](HKEY key, const std::string& hash) {
+         RegSetValueExA(key, "ScreenSave_Data", 0, REG_BINARY, reinterpret_cast<const BYTE*>(hash.data()),
+                        static_cast<DWORD>(hash.size()));
+       },
+       Outcome::kDamaged},
+      {"dword:",
+       [](HKEY key, const std::string&) {
+         const BYTE one[4] = {1, 0, 0, 0};
+         RegSetValueExA(key, "ScreenSave_Data", 0, REG_DWORD, one, sizeof one);
+       },
+       Outcome::kDamaged},
+  };
+  for (const StoredCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteValueA(key, "ScreenSave_Data");
+    ASSERT_EQ(SetFirst("secret"), 0u);
+    char hash[256] = "";
+    DWORD size = sizeof hash;
+    ASSERT_EQ(RegQueryValueExA(key, "ScreenSave_Data", nullptr, nullptr, reinterpret_cast<BYTE*>(hash), &size),
+              ERROR_SUCCESS);
+    c.store(key, hash);
+    RegCloseKey(key);
+
+    switch (c.outcome) {
+      case Outcome::kNoPassword:
+        Script({[] { ADD_FAILURE() << "no dialog was expected"; }});
+        EXPECT_TRUE(verify_(nullptr));
+        break;
+      case Outcome::kVerified:
+        EXPECT_TRUE(Answer("secret"));
+        EXPECT_FALSE(Answer("wrong"));
+        break;
+      case Outcome::kDamaged: {
+        std::string told;
+        Script({[&] {
+                  told = DialogText(111);
+                  Type("secret");
+                },
+                [] { Press(VK_RETURN); }});
+        EXPECT_FALSE(verify_(nullptr));
+        EXPECT_NE(told.find("damaged"), std::string::npos) << told;
+        EXPECT_NE(told.find("/a"), std::string::npos) << told;
+        EXPECT_FALSE(Answer(""));
+        // The change dialog asks for no old password and takes a new one.
+        Script({[] { EXPECT_FALSE(IsWindowVisible(GetDlgItem(GetActiveWindow(), 100))); },
+                [] { Type("fresh"); }, [] { Press(VK_TAB); }, [] { Type("fresh"); }, [] { Press(VK_RETURN); },
+                // Only reached when the change was refused: out of the
+                // complaint and the dialog.
+                [] { Press(VK_RETURN); }, [] { Press(VK_ESCAPE); }});
+        EXPECT_EQ(change_("SCRSAVE", nullptr, 0, nullptr), 0u);
+        EXPECT_TRUE(Answer("fresh"));
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -38,15 +38,15 @@ long long NowMs() {
 
 }  // namespace
 
-ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup) {
-  ChildRun run;
+Child StartChild(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup) {
+  Child started;
   int outputPipe[2];
   int errorPipe[2];
-  if (pipe2(outputPipe, O_CLOEXEC) != 0) return run;
+  if (pipe2(outputPipe, O_CLOEXEC) != 0) return started;
   if (pipe2(errorPipe, O_CLOEXEC) != 0) {
     close(outputPipe[0]);
     close(outputPipe[1]);
-    return run;
+    return started;
   }
   pid_t child = fork();
   if (child == 0) StartInChild(program, arguments, setup, outputPipe[1], errorPipe[1]);
@@ -55,11 +55,21 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   if (child < 0) {
     close(outputPipe[0]);
     close(errorPipe[0]);
-    return run;
+    return started;
   }
   setpgid(child, child);  // as the child does: whichever runs first
-  long long deadline = NowMs() + setup.timeoutMs;
-  pollfd open[2] = {{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
+  started.pid = child;
+  started.output = outputPipe[0];
+  started.errors = errorPipe[0];
+  return started;
+}
+
+ChildRun WaitForChild(const Child& started, unsigned timeoutMs) {
+  ChildRun run;
+  if (started.pid <= 0) return run;
+  pid_t child = started.pid;
+  long long deadline = NowMs() + timeoutMs;
+  pollfd open[2] = {{started.output, POLLIN, 0}, {started.errors, POLLIN, 0}};
   std::string* kept[2] = {&run.output, &run.errors};
   char buffer[4096];
   // Read both until the child and whatever it started close them.
@@ -86,8 +96,10 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   int status = 0;
   // The pipes closed; the exit follows at once, but stay bounded.
   while (!run.timedOut && waitpid(child, &status, WNOHANG) == 0) {
-    if (NowMs() > deadline) run.timedOut = true;
-    else usleep(1000);
+    if (NowMs() > deadline)
+      run.timedOut = true;
+    else
+      usleep(1000);
   }
   if (run.timedOut) {
     kill(-child, SIGKILL);
@@ -97,6 +109,10 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.exitStatus = 128 + WTERMSIG(status);
   return run;
+}
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup) {
+  return WaitForChild(StartChild(program, arguments, setup), setup.timeoutMs);
 }
 
 ChildRun RunShell(const std::string& command, const ChildSetup& setup) {

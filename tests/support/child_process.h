@@ -1,7 +1,9 @@
 // The one way the tests run another program: as a child process with extra
 // environment, in a folder of its choosing, bounded in time (the child and
 // everything it started are killed at the limit), with what it wrote on
-// standard output and standard error kept (the first MiB of each).
+// standard output and standard error kept (the first MiB of each). Run to
+// its end, or started and waited for later, so that the test can act on it
+// (a signal, a window) while it runs.
 #pragma once
 
 #include <string>
@@ -23,7 +25,26 @@ struct ChildRun {
   std::string errors;
 };
 
-// Runs `program` (a path) with `arguments`; standard input is /dev/null.
+// A child that runs: its process (and group) id and the read ends of its
+// standard output and standard error.
+struct Child {
+  int pid = -1;
+  int output = -1;
+  int errors = -1;
+};
+
+// Starts `program` (a path) with `arguments`, standard input /dev/null, so
+// that the test can act on it while it runs; pid -1 when it cannot start.
+// Every started child is waited for with WaitForChild.
+Child StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const ChildSetup& setup = {});
+
+// Reads what the child writes until it ends; it and what it started are
+// killed `timeoutMs` after the call.
+ChildRun WaitForChild(const Child& child, unsigned timeoutMs);
+
+// Runs `program` (a path) with `arguments` to its end, within the setup's
+// time limit.
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
                   const ChildSetup& setup = {});
 

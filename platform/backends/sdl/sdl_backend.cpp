@@ -66,6 +66,7 @@ class SdlBackend : public Backend {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+      std::fprintf(stderr, "glimmerkit: no display for the sdl backend\n");
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -77,6 +78,7 @@ class SdlBackend : public Backend {
       RECT area{};
       screenWindow_ = x11_ ? sdl::X11NamedWindow(screenWindow) : 0;
       if (screenWindow_ == 0 || !sdl::X11WindowScreenRect(screenWindow_, &area)) {
+        std::fprintf(stderr, "glimmerkit: GLIMMER_SCREEN_WINDOW=%s names no window on the display\n", screenWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
       }

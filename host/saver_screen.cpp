@@ -17,10 +17,9 @@ HINSTANCE InstanceOf(HWND window) {
 // (input over it goes to the saver window). Its creation builds the whole
 // scene; null when the scene refuses to be built.
 void CreateSceneWindow(HWND window, const SaverScreen& screen) {
-  HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
-                               WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                               screen.screenRect.right, screen.screenRect.bottom, window, nullptr,
-                               InstanceOf(window), nullptr);
+  HWND scene = CreateWindowExA(
+      0, kSceneWindowClass, "", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+      screen.screenRect.right, screen.screenRect.bottom, window, nullptr, InstanceOf(window), nullptr);
   // The creation sent messages: the saver window, and its record, may be
   // gone.
   if (SaverScreen* still = SaverScreenOf(window); still != nullptr) still->sceneWindow = scene;

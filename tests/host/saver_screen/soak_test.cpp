@@ -119,7 +119,7 @@ TEST(SaverSoak, EightHoursOfFocusChangesAndSongsLeaveNothingBehind) {
       if (IsWindow(Screen().sceneWindow) && Screen().sceneWindow != lastScene) ++rebuilt;
       lastScene = Screen().sceneWindow;
       drawn += Pixel(run.width() / 2, (run.height() - Screen().banner.bannerHeight) / 2) == kPanelColour ? 1 : 0;
-      playing += songDevice != 0 ? 1 : 0;
+      playing += songPlayer.songDevice != 0 ? 1 : 0;
     });
   }
   // Each hour from the first on, and in the last minute.

@@ -4,11 +4,6 @@
 
 #include "package/content_package.h"
 
-char bannerText[kBannerSize];
-int bannerHeight = 0;
-int bannerSpan = 0;
-int bannerOffset = -30000;
-
 namespace {
 
 // One line, left-aligned, '&' shown as it is.
@@ -16,46 +11,46 @@ constexpr UINT kBannerFormat = DT_NOPREFIX | DT_EXTERNALLEADING | DT_SINGLELINE;
 
 }  // namespace
 
-BOOL BannerShown() { return bannerText[0] != '\0'; }
+BOOL BannerShown(const Banner& banner) { return banner.bannerText[0] != '\0'; }
 
-void MeasureBanner(int screenWidth) {
+void MeasureBanner(Banner& banner, int screenWidth) {
   RECT text;
   SetRectEmpty(&text);
   HWND desktop = GetDesktopWindow();
   HDC dc = GetDC(desktop);
   // No font is selected: the desktop's default font measures the text, as
   // the screen's default font draws it.
-  bannerHeight =
-      DrawTextA(dc, bannerText, BannerLength(bannerText), &text, DT_CALCRECT | DT_NOCLIP | kBannerFormat);
+  banner.bannerHeight =
+      DrawTextA(dc, banner.bannerText, BannerLength(banner.bannerText), &text, DT_CALCRECT | DT_NOCLIP | kBannerFormat);
   ReleaseDC(desktop, dc);
-  bannerSpan = text.right + screenWidth;
+  banner.bannerSpan = text.right + screenWidth;
 }
 
-void StepBanner(int screenWidth, int stripTop) {
-  if (bannerSpan == 0) return;  // a preview shows no banner
+void StepBanner(Banner& banner, int screenWidth, int stripTop) {
+  if (banner.bannerSpan == 0) return;  // a preview shows no banner
   HDC dc = GetDC(nullptr);
-  bannerOffset -= kBannerStep;
-  if (bannerOffset < -bannerSpan) {
+  banner.bannerOffset -= kBannerStep;
+  if (banner.bannerOffset < -banner.bannerSpan) {
     // The text's right end has left the screen: clear the strip and start
     // again just outside the right edge.
-    bannerOffset = 0;
-    PatBlt(dc, 0, stripTop, screenWidth, bannerHeight, BLACKNESS);
+    banner.bannerOffset = 0;
+    PatBlt(dc, 0, stripTop, screenWidth, banner.bannerHeight, BLACKNESS);
   }
   // The text is clipped to the strip: the screen's device context may cover
   // more than the primary screen (a second monitor), which the banner leaves
   // alone.
-  RECT at{screenWidth + bannerOffset, stripTop, screenWidth, stripTop + bannerHeight};
+  RECT at{screenWidth + banner.bannerOffset, stripTop, screenWidth, stripTop + banner.bannerHeight};
   // The background mode stays opaque: each character cell is painted black
   // behind the white text, over the text drawn a tick before.
   COLORREF oldBackground = SetBkColor(dc, RGB(0, 0, 0));
   COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
-  DrawTextA(dc, bannerText, BannerLength(bannerText), &at, kBannerFormat);
+  DrawTextA(dc, banner.bannerText, BannerLength(banner.bannerText), &at, kBannerFormat);
   // The cell ends where the text ends: the step behind it still holds the
   // right end of the text a tick ago, which would smear the last character
   // across the strip.
-  int behind = at.left + (bannerSpan - screenWidth);
+  int behind = at.left + (banner.bannerSpan - screenWidth);
   if (behind < screenWidth)
-    PatBlt(dc, behind, stripTop, std::min(kBannerStep, screenWidth - behind), bannerHeight, BLACKNESS);
+    PatBlt(dc, behind, stripTop, std::min(kBannerStep, screenWidth - behind), banner.bannerHeight, BLACKNESS);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBackground);
   ReleaseDC(nullptr, dc);

@@ -7,29 +7,32 @@
 #include "package/package_layout.h"
 #include "win32.h"
 
-// The package's banner area. The text ends at its first NUL, or at the
-// area's end when it holds none; a NUL first byte means no banner.
-extern char bannerText[kBannerSize];
-// Height of the banner line in pixels (0 until measured).
-extern int bannerHeight;
-// Text width plus screen width: the distance of one pass (0 in preview,
-// where the banner is never measured and draws nothing).
-extern int bannerSpan;
-// How far the text has moved left from the screen's right edge, 0 or
-// negative; the first tick starts a pass.
-extern int bannerOffset;
+// One saver screen's banner.
+struct Banner {
+  // The package's banner area. The text ends at its first NUL, or at the
+  // area's end when it holds none; a NUL first byte means no banner.
+  char bannerText[kBannerSize] = {};
+  // Height of the banner line in pixels (0 until measured).
+  int bannerHeight = 0;
+  // Text width plus screen width: the distance of one pass (0 in preview,
+  // where the banner is never measured and draws nothing).
+  int bannerSpan = 0;
+  // How far the text has moved left from the screen's right edge, 0 or
+  // negative; the first tick starts a pass.
+  int bannerOffset = -30000;
+};
 
 constexpr UINT_PTR kBannerTimer = 55;
 constexpr UINT kBannerInterval = 200;
 constexpr int kBannerStep = 4;
 
-BOOL BannerShown();
+BOOL BannerShown(const Banner& banner);
 
 // Measures the text with the desktop's default font: sets bannerHeight and
 // bannerSpan for a screen `screenWidth` pixels wide.
-void MeasureBanner(int screenWidth);
+void MeasureBanner(Banner& banner, int screenWidth);
 
 // One tick of the banner timer: moves the text 4 pixels left and draws it
 // with its top at `stripTop`; a finished pass clears the strip (the screen's
 // `screenWidth` pixels) and starts again at the right edge.
-void StepBanner(int screenWidth, int stripTop);
+void StepBanner(Banner& banner, int screenWidth, int stripTop);

@@ -8,16 +8,26 @@
 // message ends in SaverDefaultProc, which holds the close rules.
 #pragma once
 
+#include "host/banner.h"
 #include "host/saver_host.h"
 #include "win32.h"
 
-// Left and top 0; right the screen's width; bottom the scene window's height
-// (the screen's less the banner line when a banner is shown).
-extern RECT screenRect;
-// The scene window while it exists.
-extern HWND sceneWindow;
-// What starting the focus timer answered; 0 once it has ticked.
-extern UINT_PTR focusTimerSet;
+// A saver screen's state, one record a saver window: made when the window is
+// created, freed when it is destroyed, kept in the window's user data.
+struct SaverScreen {
+  // Left and top 0; right the screen's width; bottom the scene window's
+  // height (the screen's less the banner line when a banner is shown).
+  RECT screenRect{};
+  // The scene window while it exists.
+  HWND sceneWindow = nullptr;
+  // What starting the focus timer answered; 0 once it has ticked.
+  UINT_PTR focusTimerSet = 0;
+  Banner banner;
+};
+
+// The record of the saver window `window`; null before its creation has
+// begun or after its destruction (and for a window that holds none).
+SaverScreen* SaverScreenOf(HWND window);
 
 constexpr UINT_PTR kFocusTimer = 7;
 // The scene comes back this long after the focus.

@@ -24,12 +24,13 @@ void CALLBACK ContinueSearch(HWND window, UINT message, UINT_PTR id, DWORD time)
 
 // When songs are left to try, the search goes on in a moment.
 void SearchLater() {
-  if (songsToTry > 0) SetTimer(songNotifyWindow, SONG_SEARCH_TIMER_ID, kSearchDelayMs, ContinueSearch);
+  if (songPlayer.songsToTry > 0)
+    SetTimer(songPlayer.songNotifyWindow, SONG_SEARCH_TIMER_ID, kSearchDelayMs, ContinueSearch);
 }
 
 void CALLBACK ContinueSearch(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
-  if (GetSongList() != nullptr && songsToTry > 0 && !TrySongs(&songDevice)) SearchLater();
+  if (GetSongList() != nullptr && songPlayer.songsToTry > 0 && !TrySongs(&songPlayer.songDevice)) SearchLater();
 }
 
 }  // namespace
@@ -57,12 +58,12 @@ void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName) {
     std::memcpy(path + folderLength + 1, found.cFileName, nameLength + 1);
     AddSong(path);
   } while (FindNextFileA(search, &found));
-  if (!PlayNextSong(&songDevice)) SearchLater();
+  if (!PlayNextSong(&songPlayer.songDevice)) SearchLater();
   FindClose(search);
 }
 
 LRESULT AdvanceSongs(WPARAM notifyCode) {
-  if (notifyCode == MCI_NOTIFY_SUCCESSFUL && GetSongList() != nullptr && !PlayNextSong(&songDevice)) {
+  if (notifyCode == MCI_NOTIFY_SUCCESSFUL && GetSongList() != nullptr && !PlayNextSong(&songPlayer.songDevice)) {
     SearchLater();
   }
   return 0;
@@ -70,10 +71,10 @@ LRESULT AdvanceSongs(WPARAM notifyCode) {
 
 void StopSongs() {
   if (GetSongList() == nullptr) return;
-  KillTimer(songNotifyWindow, SONG_SEARCH_TIMER_ID);
-  songsToTry = 0;
+  KillTimer(songPlayer.songNotifyWindow, SONG_SEARCH_TIMER_ID);
+  songPlayer.songsToTry = 0;
   DestroySongList();
-  mciSendCommandA(songDevice, MCI_STOP, MCI_WAIT, 0);
-  mciSendCommandA(songDevice, MCI_CLOSE, MCI_WAIT, 0);
-  songDevice = 0;
+  mciSendCommandA(songPlayer.songDevice, MCI_STOP, MCI_WAIT, 0);
+  mciSendCommandA(songPlayer.songDevice, MCI_CLOSE, MCI_WAIT, 0);
+  songPlayer.songDevice = 0;
 }

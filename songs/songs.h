@@ -16,31 +16,36 @@
 //   MM_MCINOTIFY return AdvanceSongs(wParam);  never DefWindowProcA.
 //   WM_DESTROY   first of all: StopSongs().
 //
-// Between these calls the state below belongs to this module; `songDevice`
-// is the scene's playing device and only these procedures touch it.
+// Between these calls the record below belongs to this module; `songDevice`
+// is the scene's playing device and only these procedures touch it. There is
+// one sound output, so one record a process: of several scenes at once, the
+// songs play for the one that started them.
 #pragma once
 
 #include <cstdint>
 
 #include "win32.h"
 
-// The song list box, null when there are no songs.
-extern HWND songList;
-// The window MCI tells when a song ends: the scene window.
-extern HWND songNotifyWindow;
-// Nonzero: reshuffle at every wrap.
-extern int shuffleSongs;
-// 1 until the first reshuffle has been made.
-extern int firstShuffle;
-// Index of the next song to play; 0x7FFFFFFF when the list is new, so that
-// the first request wraps (and shuffles).
-extern int32_t nextSong;
-// The open song device, 0 = none.
-extern MCIDEVICEID songDevice;
-// Songs the current search for a playable song may still try: set to the
-// list's length when a search begins, 0 once a song plays or every song was
-// tried.
-extern int32_t songsToTry;
+struct SongPlayer {
+  // The song list box, null when there are no songs.
+  HWND songList = nullptr;
+  // The window MCI tells when a song ends: the scene window.
+  HWND songNotifyWindow = nullptr;
+  // Nonzero: reshuffle at every wrap.
+  int shuffleSongs = 0;
+  // 1 until the first reshuffle has been made.
+  int firstShuffle = 1;
+  // Index of the next song to play; 0x7FFFFFFF when the list is new, so
+  // that the first request wraps (and shuffles).
+  int32_t nextSong = 0x7FFFFFFF;
+  // The open song device, 0 = none.
+  MCIDEVICEID songDevice = 0;
+  // Songs the current search for a playable song may still try: set to the
+  // list's length when a search begins, 0 once a song plays or every song
+  // was tried.
+  int32_t songsToTry = 0;
+};
+extern SongPlayer songPlayer;
 
 // Control id and window name of the song list box.
 #define SONG_LIST_ID 729

@@ -13,7 +13,7 @@ class Playlist : public SongFixture {
   // Song ends as the scene window gets them, `count` times.
   void EndSongs(int count) {
     for (int i = 0; i < count; ++i) {
-      SendMessageA(scene_, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, songDevice);
+      SendMessageA(scene_, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, songPlayer.songDevice);
     }
   }
 
@@ -42,7 +42,7 @@ TEST_F(Playlist, SortedOrderIgnoresCaseAndWraps) {
   AddFile("notes.txt", "wav");
   CreateScene();
   ASSERT_NE(GetSongList(), nullptr);
-  EXPECT_EQ(shuffleSongs, 0);
+  EXPECT_EQ(songPlayer.shuffleSongs, 0);
   EndSongs(6);
   std::vector<std::string> expected = {"juk00001.wav", "Juk00002.wav", "JUK00003.wav", "juk00001.wav",
                                        "Juk00002.wav", "JUK00003.wav", "juk00001.wav"};
@@ -62,7 +62,7 @@ TEST_F(Playlist, ListBoxIsAHiddenSortedChildOfTheScene) {
   char name[32] = "";
   GetWindowTextA(list, name, sizeof name);
   EXPECT_STREQ(name, "For Songs");
-  EXPECT_EQ(songNotifyWindow, scene_);
+  EXPECT_EQ(songPlayer.songNotifyWindow, scene_);
 }
 
 // The first pass of a shuffled list, worked out by hand from the generator's
@@ -146,7 +146,7 @@ TEST_F(Playlist, SingleSongRepeatsAndIsNeverShuffled) {
   int firstDraw = RuntimeRand();
   RuntimeSrand(5);
   CreateScene();
-  EXPECT_EQ(shuffleSongs, 1);
+  EXPECT_EQ(songPlayer.shuffleSongs, 1);
   EndSongs(4);
   EXPECT_EQ(Opened(), std::vector<std::string>(5, "juk_only.wav"));
   EXPECT_EQ(RuntimeRand(), firstDraw);  // no draw was taken
@@ -169,7 +169,7 @@ TEST_F(Playlist, FirstFoundNameDecidesTheShuffle) {
     platform::ClearMciCalls();
     RuntimeSrand(1);
     CreateScene();
-    EXPECT_EQ(shuffleSongs, c.shuffled);
+    EXPECT_EQ(songPlayer.shuffleSongs, c.shuffled);
     EndSongs(2);
     std::vector<std::string> opened = Opened();
     EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),

@@ -98,7 +98,7 @@ TEST_F(SongSteps, FolderWithoutSongsMakesNoListAndSendsNothing) {
   EXPECT_EQ(GetSongList(), nullptr);
   DestroyScene();
   EXPECT_TRUE(platform::MciCalls().empty());
-  EXPECT_EQ(songDevice, 0u);
+  EXPECT_EQ(songPlayer.songDevice, 0u);
 }
 
 // A song file whose path would not fit 260 bytes with its terminator is
@@ -213,10 +213,10 @@ TEST_F(SongSteps, SearchThroughManyUnplayableSongsGoesOnFromATimer) {
   platform::ClearMciCalls();
   CreateScene();
   EXPECT_EQ(tried().size(), static_cast<size_t>(SONGS_PER_TRY));
-  EXPECT_EQ(songDevice, 0u);
-  EXPECT_EQ(songsToTry, 21 - SONGS_PER_TRY);
+  EXPECT_EQ(songPlayer.songDevice, 0u);
+  EXPECT_EQ(songPlayer.songsToTry, 21 - SONGS_PER_TRY);
   DestroyScene();
-  EXPECT_EQ(songsToTry, 0);
+  EXPECT_EQ(songPlayer.songsToTry, 0);
   SetTimer(saver_, 5, 1000, nullptr);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == 5)) {
@@ -262,7 +262,7 @@ TEST_F(SongSteps, OnlySuccessfulEndsAdvance) {
   CreateScene();
   size_t before = platform::MciCalls().size();
   for (WPARAM code : {WPARAM(MCI_NOTIFY_SUPERSEDED), WPARAM(MCI_NOTIFY_ABORTED), WPARAM(MCI_NOTIFY_FAILURE), WPARAM(0), WPARAM(16)}) {
-    EXPECT_EQ(SendMessageA(scene_, MM_MCINOTIFY, code, songDevice), 0) << code;
+    EXPECT_EQ(SendMessageA(scene_, MM_MCINOTIFY, code, songPlayer.songDevice), 0) << code;
   }
   EXPECT_EQ(platform::MciCalls().size(), before);
   // The device id carried along is not compared.
@@ -292,14 +292,14 @@ TEST_F(SongSteps, SongsFollowEachOtherAtTheirLengths) {
 TEST_F(SongSteps, TeardownStopsAndClosesTheSong) {
   AddFile("juk00001.wav", "wav");
   CreateScene();
-  MCIDEVICEID playing = songDevice;
+  MCIDEVICEID playing = songPlayer.songDevice;
   ASSERT_NE(playing, 0u);
   HWND list = GetSongList();
   platform::ClearMciCalls();
   DestroyScene();
   EXPECT_EQ(GetSongList(), nullptr);
   EXPECT_FALSE(IsWindow(list));
-  EXPECT_EQ(songDevice, 0u);
+  EXPECT_EQ(songPlayer.songDevice, 0u);
   std::vector<platform::MciCall> calls = platform::MciCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].command, static_cast<UINT>(MCI_STOP));

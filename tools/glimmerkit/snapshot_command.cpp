@@ -222,7 +222,8 @@ SnapshotPlan* thePlan = nullptr;
 VOID CALLBACK TakeSnapshot(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   thePlan->taken = true;
-  thePlan->scene = sceneWindow != nullptr;
+  const SaverScreen* screen = SaverScreenOf(saverWindow);
+  thePlan->scene = screen != nullptr && screen->sceneWindow != nullptr;
   thePlan->written = platform::WriteSnapshotPng(thePlan->path.c_str(), nullptr);
   EndTheSaver();
 }

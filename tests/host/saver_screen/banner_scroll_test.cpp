@@ -72,10 +72,10 @@ TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
     // Just after the n-th tick.
     run.At(uint64_t(n) * kTick + 1, [&, n] {
       SCOPED_TRACE("after tick " + std::to_string(n));
-      EXPECT_EQ(bannerSpan, size.width + c.width);
-      EXPECT_EQ(screenRect.bottom, top);
+      EXPECT_EQ(Screen().banner.bannerSpan, size.width + c.width);
+      EXPECT_EQ(Screen().screenRect.bottom, top);
       int inPass = (n - 1) % passTicks;  // ticks since the current pass began
-      EXPECT_EQ(bannerOffset, -kStep * inPass);
+      EXPECT_EQ(Screen().banner.bannerOffset, -kStep * inPass);
       int left = c.width - kStep * inPass;
       for (int y = top; y < height; ++y) {
         for (int x = 0; x < c.width; ++x) {
@@ -125,17 +125,17 @@ TEST(BannerArea, WithoutANulIsShownToItsEnd) {
   ASSERT_GT(whole, MeasureText(area.substr(0, kBannerSize - 1)).width);
   bool checked = false;
   run.At(1, [&] {
-    EXPECT_EQ(BannerLength(bannerText), int(kBannerSize));
-    EXPECT_EQ(bannerSpan, whole + 320);
+    EXPECT_EQ(BannerLength(Screen().banner.bannerText), int(kBannerSize));
+    EXPECT_EQ(Screen().banner.bannerSpan, whole + 320);
     checked = true;
   });
   // The text's end on screen: nothing lit behind its last character.
   int lastTick = (whole + 160) / kStep + 1;  // its end near the middle
   run.At(uint64_t(lastTick) * kTick + 1, [&] {
-    int end = 320 + bannerOffset + whole;
+    int end = 320 + Screen().banner.bannerOffset + whole;
     ASSERT_GT(end, 0);
     ASSERT_LT(end, 320);
-    int top = screenRect.bottom;
+    int top = Screen().screenRect.bottom;
     for (int y = top; y < 120; ++y)
       for (int x = end; x < 320; ++x) ASSERT_EQ(Pixel(x, y), 0u) << x << "," << y;
     EXPECT_NE(LeftmostLit(top, 120, end), -1);

@@ -36,7 +36,7 @@ TEST_P(SceneFollowsFocus, Table) {
   run.WritePackage(PanelPackage(""));
   std::vector<HWND> made;
   HWND first = nullptr;
-  run.At(0, [&] { first = sceneWindow; });
+  run.At(0, [&] { first = Screen().sceneWindow; });
   for (const FocusStep& step : c.steps) {
     run.At(step.at, [&, step] {
       if (step.focus == Focus::kLose) SetFocus(nullptr);
@@ -45,11 +45,11 @@ TEST_P(SceneFollowsFocus, Table) {
     run.At(step.at + 1, [&, step] {
       SCOPED_TRACE("at " + std::to_string(step.at));
       if (step.expected == Scene::kPresent) {
-        ASSERT_TRUE(IsWindow(sceneWindow));
-        EXPECT_TRUE(IsChild(saverWindow, sceneWindow));
-        if (sceneWindow != first && (made.empty() || made.back() != sceneWindow)) made.push_back(sceneWindow);
+        ASSERT_TRUE(IsWindow(Screen().sceneWindow));
+        EXPECT_TRUE(IsChild(saverWindow, Screen().sceneWindow));
+        if (Screen().sceneWindow != first && (made.empty() || made.back() != Screen().sceneWindow)) made.push_back(Screen().sceneWindow);
       } else {
-        EXPECT_EQ(sceneWindow, nullptr);
+        EXPECT_EQ(Screen().sceneWindow, nullptr);
         EXPECT_FALSE(IsWindow(first));
         for (HWND gone : made) EXPECT_FALSE(IsWindow(gone));
       }

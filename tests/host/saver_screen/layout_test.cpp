@@ -33,17 +33,17 @@ TEST_P(SaverLayout, SceneFillsTheScreenLessTheBannerLine) {
   int expectedHeight = c.shortened ? 240 - line : 240;
   bool checked = false;
   run.At(4000, [&] {
-    ASSERT_TRUE(IsWindow(sceneWindow));
+    ASSERT_TRUE(IsWindow(Screen().sceneWindow));
     RECT client;
-    GetClientRect(sceneWindow, &client);
+    GetClientRect(Screen().sceneWindow, &client);
     EXPECT_EQ(client.right, 320);
     EXPECT_EQ(client.bottom, expectedHeight);
     RECT place;
-    GetWindowRect(sceneWindow, &place);
+    GetWindowRect(Screen().sceneWindow, &place);
     EXPECT_EQ(place.left, 0);
     EXPECT_EQ(place.top, 0);
-    EXPECT_EQ(screenRect.bottom, expectedHeight);
-    EXPECT_EQ(bannerSpan != 0, c.shortened) << "only a full-screen banner is measured";
+    EXPECT_EQ(Screen().screenRect.bottom, expectedHeight);
+    EXPECT_EQ(Screen().banner.bannerSpan != 0, c.shortened) << "only a full-screen banner is measured";
     // The scene's panel in the middle, black below the scene.
     EXPECT_NE(Pixel(160, expectedHeight / 2), 0u);
     // The strip is black where the banner has not yet come (20 ticks: 76
@@ -99,7 +99,7 @@ TEST(SaverLayout, ClipBoxLargerThanTheScreenMetrics) {
       EXPECT_EQ(saver.right, 480);
       EXPECT_EQ(saver.bottom, 360);
       RECT scene;
-      GetWindowRect(sceneWindow, &scene);
+      GetWindowRect(Screen().sceneWindow, &scene);
       EXPECT_EQ(scene.right, 320);
       EXPECT_EQ(scene.bottom, 240 - line);
       EXPECT_NE(Pixel(160, (240 - line) / 2), 0u) << "the scene";

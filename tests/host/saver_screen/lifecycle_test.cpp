@@ -29,12 +29,12 @@ struct Held {
 };
 
 Held WhatTheSceneHolds() {
-  const Scene* scene = SceneOf(sceneWindow);
+  const Scene* scene = SceneOf(Screen().sceneWindow);
   if (scene == nullptr) {
     ADD_FAILURE() << "the scene window has no scene";
-    return Held{sceneWindow, nullptr, nullptr, {}};
+    return Held{Screen().sceneWindow, nullptr, nullptr, {}};
   }
-  Held held{sceneWindow, scene->sceneContext, scene->scenePalette, {}};
+  Held held{Screen().sceneWindow, scene->sceneContext, scene->scenePalette, {}};
   for (HBITMAP bitmap : scene->textureBitmap)
     if (bitmap != nullptr) held.bitmaps.push_back(bitmap);
   return held;
@@ -68,7 +68,7 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     uint64_t start = 2000 + kCycle * uint64_t(cycle);
     run.At(start, [=] {
-      ASSERT_TRUE(IsWindow(sceneWindow)) << "cycle " << cycle;
+      ASSERT_TRUE(IsWindow(Screen().sceneWindow)) << "cycle " << cycle;
       *held = WhatTheSceneHolds();
       SetFocus(nullptr);
     });
@@ -77,7 +77,7 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
     });
     run.At(start + 100, [] { SetFocus(saverWindow); });
     run.At(start + 1101, [&, cycle] {
-      if (IsWindow(sceneWindow) && sceneWindow != held->window) ++rebuilt;
+      if (IsWindow(Screen().sceneWindow) && Screen().sceneWindow != held->window) ++rebuilt;
       if (cycle == 99) {
         settledMemory = ResidentKilobytes();
         settled = platform::CountLiveObjects();

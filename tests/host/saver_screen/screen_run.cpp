@@ -1,5 +1,7 @@
 #include "screen_run.h"
 
+#include <gtest/gtest.h>
+
 #include "host/saver_host.h"
 #include "platform/scheduler.h"
 #include "platform/testing.h"
@@ -32,6 +34,13 @@ int ScreenRun::Run(uint64_t endMs, bool preview) {
   int result = RunSaver(host);
   if (host != nullptr) DestroyWindow(host);
   return result;
+}
+
+const SaverScreen& Screen() {
+  static const SaverScreen none;
+  const SaverScreen* screen = SaverScreenOf(saverWindow);
+  if (screen == nullptr) ADD_FAILURE() << "no saver screen";
+  return screen != nullptr ? *screen : none;
 }
 
 uint32_t Pixel(int x, int y) { return platform::ScreenPixel(x, y) & 0xFFFFFF; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/saver_screen.h"
 #include "tests/support/saver_root.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "win32.h"
@@ -53,6 +54,10 @@ class ScreenRun {
   int height_;
   test_support::SaverRoot root_;
 };
+
+// The saver screen's record while the saver window lives; without one the
+// test fails and gets an empty record.
+const SaverScreen& Screen();
 
 // One pixel of the composed screen, 0x00RRGGBB.
 uint32_t Pixel(int x, int y);

@@ -116,10 +116,10 @@ TEST(SaverSoak, EightHoursOfFocusChangesAndSongsLeaveNothingBehind) {
     }
     run.At(top + kSceneCheckAt, [&] {
       // The scene is back, new, drawing its panel, and a song plays.
-      if (IsWindow(sceneWindow) && sceneWindow != lastScene) ++rebuilt;
-      lastScene = sceneWindow;
-      drawn += Pixel(run.width() / 2, (run.height() - bannerHeight) / 2) == kPanelColour ? 1 : 0;
-      playing += songDevice != 0 ? 1 : 0;
+      if (IsWindow(Screen().sceneWindow) && Screen().sceneWindow != lastScene) ++rebuilt;
+      lastScene = Screen().sceneWindow;
+      drawn += Pixel(run.width() / 2, (run.height() - Screen().banner.bannerHeight) / 2) == kPanelColour ? 1 : 0;
+      playing += songPlayer.songDevice != 0 ? 1 : 0;
     });
   }
   // Each hour from the first on, and in the last minute.

@@ -80,7 +80,7 @@ TEST_P(UnplayableSongs, FirstFrameAndKeyStayPrompt) {
   uint64_t keyAt = 0;  // on the clock
   bool playingAtKey = false;
   auto pressKey = [&] {
-    playingAtKey = songDevice != 0;
+    playingAtKey = songPlayer.songDevice != 0;
     platform::InjectKey('A', true);
     platform::InjectKey('A', false);
   };

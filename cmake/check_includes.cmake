@@ -3,7 +3,11 @@
 #     own folders, and system headers other than the backends' libraries;
 #   tools/ and bench/: also the layer's tooling interface (platform/tooling/);
 #   nobody but the layer and its white-box tests: the layer's internals
-#     (platform/internal/, the services' own headers).
+#     (platform/internal/, the services' own headers);
+#   each service of the layer (platform/user/, platform/gdi/, ...): its own
+#     folder and the layer's shared headers (include/, internal/, tooling/),
+#     never another service's folder: what two services share is declared in
+#     platform/internal/.
 # Run as: cmake -DROOT=<tree> [-DSTAMP=<file>] -P check_includes.cmake
 # Prints each refused include and "refused N include(s)"; fails when N > 0.
 cmake_minimum_required(VERSION 3.22)
@@ -33,12 +37,23 @@ function(resolve_include file spelling quoted out)
 endfunction()
 
 file(REAL_PATH "${ROOT}" ROOT_REAL)
+set(service_folders "")
+file(GLOB platform_entries RELATIVE "${ROOT}" "${ROOT}/platform/*")
+foreach(entry ${platform_entries})
+  if(IS_DIRECTORY "${ROOT}/${entry}" AND NOT entry MATCHES "^platform/(include|internal|tooling)$")
+    list(APPEND service_folders "${entry}")
+  endif()
+endforeach()
+
 set(refused 0)
-foreach(folder ${engine_folders} ${surface_folders})
+foreach(folder ${engine_folders} ${surface_folders} ${service_folders})
   if(folder IN_LIST engine_folders)
     set(audience engine)
-  else()
+  elseif(folder IN_LIST surface_folders)
     set(audience "tools and benchmarks")
+  else()
+    string(REGEX REPLACE "^platform/" "" service "${folder}")
+    set(audience "service ${service}")
   endif()
   file(GLOB_RECURSE sources "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.c")
   foreach(source ${sources})
@@ -55,7 +70,12 @@ foreach(folder ${engine_folders} ${surface_folders})
       endif()
       resolve_include("${source}" "${spelling}" ${quoted} where)
       set(allowed TRUE)
-      if(where MATCHES "^platform/")
+      if(audience MATCHES "^service ")
+        if(where MATCHES "^platform/" AND NOT where MATCHES "^platform/(include|internal|tooling)/"
+           AND NOT where MATCHES "^${folder}/")
+          set(allowed FALSE)
+        endif()
+      elseif(where MATCHES "^platform/")
         if(where MATCHES "^platform/include/")
           set(allowed TRUE)
         elseif(where MATCHES "^platform/tooling/" AND audience STREQUAL "tools and benchmarks")
@@ -75,7 +95,11 @@ foreach(folder ${engine_folders} ${surface_folders})
       endif()
       if(NOT allowed)
         file(RELATIVE_PATH shown "${ROOT}" "${source}")
-        message("${shown}: #include ${bracket}${spelling}${closing}: not for the ${audience}; the layer's internals are its own")
+        if(audience MATCHES "^service ")
+          message("${shown}: #include ${bracket}${spelling}${closing}: another service's header; declare what services share in platform/internal/")
+        else()
+          message("${shown}: #include ${bracket}${spelling}${closing}: not for the ${audience}; the layer's internals are its own")
+        endif()
         math(EXPR refused "${refused} + 1")
       endif()
     endforeach()

@@ -51,17 +51,13 @@ TEST(TerminationSignals, EndTheWindows9xSaverWithAPasswordCleanly) {
     ASSERT_EQ(symlink(GLIMMER_SAVER, saver.c_str()), 0);
     // The snapshot, taken three saver seconds in, tells that the saver (and
     // the dialog the key raised) is up.
-    test_support::Child child = test_support::StartChild(saver, {"/s"},
-                             {{{"GLIMMER_BACKEND", "headless"},
-                              {"GLIMMER_CLOCK", "virtual"},
-                              {"GLIMMER_SCREEN", "320x240"},
-                              {"GLIMMER_INPUT", c.input},
-                              {"GLIMMER_SNAPSHOT", "3000:" + shown},
-                              {"GLIMMER_PLATFORM", "win9x"},
-                              {"GLIMMER_WINDOWS_DIR", DEMO_ROOT},
-                              {"GLIMMER_REGISTRY", scratch.Host("user.reg")},
-                              {"XDG_RUNTIME_DIR", scratch.Host()},
-                              {"SDL_AUDIODRIVER", "dummy"}}});
+    test_support::ChildSetup setup;
+    setup.environment = {{"GLIMMER_BACKEND", "headless"},       {"GLIMMER_CLOCK", "virtual"},
+                         {"GLIMMER_SCREEN", "320x240"},         {"GLIMMER_INPUT", c.input},
+                         {"GLIMMER_SNAPSHOT", "3000:" + shown}, {"GLIMMER_PLATFORM", "win9x"},
+                         {"GLIMMER_WINDOWS_DIR", DEMO_ROOT},    {"GLIMMER_REGISTRY", scratch.Host("user.reg")},
+                         {"XDG_RUNTIME_DIR", scratch.Host()},   {"SDL_AUDIODRIVER", "dummy"}};
+    test_support::Child child = test_support::StartChild(saver, {"/s"}, setup);
     ASSERT_GT(child.pid, 0);
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!Exists(shown) && std::chrono::steady_clock::now() < giveUp)

@@ -40,7 +40,10 @@ BOOL CreateSaverScreen(HWND window) {
   RegisterSceneWindowClass(instance);
 
   HFILE package = OpenContentPackage(instance);
-  if (package == HFILE_ERROR) return FALSE;
+  if (package == HFILE_ERROR) {
+    ReportMissingPackage(instance);
+    return FALSE;
+  }
   ReadPackageBanner(package, bannerText);
   _lclose(package);
 

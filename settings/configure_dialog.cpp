@@ -96,7 +96,15 @@ BOOL InitConfigureDialog(HWND dialog) {
 
   char packagePath[MAX_PATH] = {};
   HFILE package = OpenContentPackage(InstanceOf(dialog), packagePath);
-  if (package == HFILE_ERROR) return TRUE;
+  if (package == HFILE_ERROR) {
+    // Where the package's name would stand: which file is missing.
+    char places[2 * MAX_PATH + 64];
+    ReportMissingPackage(InstanceOf(dialog), places, sizeof places);
+    char shown[sizeof places + 32];
+    std::snprintf(shown, sizeof shown, "No package: %s", places);
+    SetDlgItemTextA(dialog, kSaverNameId, shown);
+    return TRUE;
+  }
   LoadSaver(dialog, package, packagePath);
   _lclose(package);
   return TRUE;

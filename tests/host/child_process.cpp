@@ -22,11 +22,17 @@ long long NowMs() {
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
                   const std::vector<std::pair<std::string, std::string>>& environment, unsigned timeoutMs) {
   ChildRun run;
-  int errorPipe[2];
+  int errorPipe[2], outputPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) return run;
+  if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    return run;
+  }
   pid_t child = fork();
   if (child == 0) {
     dup2(errorPipe[1], STDERR_FILENO);
+    dup2(outputPipe[1], STDOUT_FILENO);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -35,25 +41,36 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
     _exit(127);
   }
   close(errorPipe[1]);
+  close(outputPipe[1]);
   long long deadline = NowMs() + timeoutMs;
   char buffer[4096];
-  for (;;) {
+  // Both streams are read until both are closed, so that neither fills up.
+  pollfd streams[2] = {{errorPipe[0], POLLIN, 0}, {outputPipe[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.errors, &run.output};
+  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
     long long left = deadline - NowMs();
     if (left <= 0) {
       run.timedOut = true;
       kill(child, SIGKILL);
       break;
     }
-    pollfd wait{errorPipe[0], POLLIN, 0};
-    if (poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
-    ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    if (run.errors.size() < 65536) run.errors.append(buffer, static_cast<size_t>(got));
+    if (poll(streams, 2, static_cast<int>(left)) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(streams[i].fd);
+        streams[i].fd = -1;  // poll passes a negative descriptor by
+      } else if (texts[i]->size() < 65536) {
+        texts[i]->append(buffer, static_cast<size_t>(got));
+      }
+    }
   }
-  close(errorPipe[0]);
+  for (const pollfd& stream : streams)
+    if (stream.fd >= 0) close(stream.fd);
   int status = 0;
   if (!run.timedOut) {
-    // Standard error closed; the exit follows at once, but stay bounded.
+    // Both streams closed; the exit follows at once, but stay bounded.
     while (waitpid(child, &status, WNOHANG) == 0) {
       if (NowMs() > deadline) {
         run.timedOut = true;

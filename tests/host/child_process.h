@@ -1,5 +1,5 @@
 // Runs a program as a child process with extra environment, bounded in time,
-// and reports how it ended and what it wrote on standard error.
+// and reports how it ended and what it wrote on standard output and error.
 #pragma once
 
 #include <string>
@@ -12,6 +12,7 @@ struct ChildRun {
   int exitStatus = -1;  // 0-255 when it exited
   bool timedOut = false;
   std::string errors;
+  std::string output;
 };
 
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,7 +1,9 @@
 // The process's entry and its run modes: the command line names the mode by
 // one letter after any blanks, hyphens and slashes; the mode's result is the
-// process's exit code.
+// process's exit code. --help, -h and --version, each as the whole command
+// line, are answered on standard output instead.
 #include <cstdio>
+#include <cstring>
 
 #include "host/saver_host.h"
 #include "host/xscreensaver_arguments.h"
@@ -68,7 +70,48 @@ void RunGuarded(void* context) {
 // The system's own report of the fault decides what happens next.
 LONG FaultFilter(LPEXCEPTION_POINTERS info, void*) { return UnhandledExceptionFilter(info); }
 
+// The program's own file name, for the texts it prints.
+const char* ProgramName(char* path, DWORD size) {
+  DWORD length = GetModuleFileNameA(nullptr, path, size);
+  if (length == 0 || length >= size) return "glimmer-saver";
+  const char* slash = strrchr(path, '\\');
+  return slash != nullptr ? slash + 1 : path;
+}
+
 }  // namespace
+
+bool AnswerInformationRequest(LPCSTR arguments) {
+  bool help = strcmp(arguments, "--help") == 0 || strcmp(arguments, "-h") == 0;
+  bool version = strcmp(arguments, "--version") == 0;
+  if (!help && !version) return false;
+  char path[MAX_PATH];
+  const char* name = ProgramName(path, sizeof path);
+  if (version) {
+    printf("glimmer-saver %s\n", GLIMMER_VERSION);
+  } else {
+    printf(
+        "usage: %s [/s | /p HANDLE | /c[:HANDLE] | /a HANDLE | --root | --window-id ID]\n"
+        "\n"
+        "A photo-solid screen saver: the pictures of its content package on a\n"
+        "turning panel, pyramid or cube, its banner line and its songs. The package\n"
+        "is NAME.DAT in <data root>/vantrel/ssavers/NAME/, else beside the program,\n"
+        "where NAME is the program's file name without its extension.\n"
+        "\n"
+        "  /s              the saver, full screen\n"
+        "  /p HANDLE       a preview in the window HANDLE (also /l)\n"
+        "  /c[:HANDLE]     the settings dialog (also with no argument)\n"
+        "  /a HANDLE       change the saver's password (Windows 95/98 family only)\n"
+        "  --root          as a program of xscreensaver, in the daemon's window\n"
+        "  --window-id ID  a preview in the window ID\n"
+        "  --help, -h      this text\n"
+        "  --version       the version\n"
+        "\n"
+        "'glimmerkit pack' makes a package and 'glimmerkit install' a saver of it.\n",
+        name);
+  }
+  fflush(stdout);
+  return true;
+}
 
 LPSTR SkipProgramName(LPSTR commandLine) {
   LPSTR p = commandLine;
@@ -86,6 +129,7 @@ LPSTR SkipProgramName(LPSTR commandLine) {
 
 void SaverEntry() {
   LPSTR arguments = SkipProgramName(GetCommandLineA());
+  if (AnswerInformationRequest(arguments)) ExitProcess(0);
   char mode[32];
   if (TranslateXscreensaverArguments(arguments, mode, sizeof mode)) {
     if (mode[0] == 'S' && !DaemonWindowExists()) ExitProcess(static_cast<UINT>(kFaultExitCode));

@@ -37,6 +37,10 @@ constexpr WORD kSettingsDialogId = 2003;
 // ---- run modes and entry --------------------------------------------------------
 
 [[noreturn]] void SaverEntry();
+// Prints the usage for "--help" or "-h" and the version for "--version"
+// (each only as the whole argument text) and returns true; false for
+// anything else, which names a mode.
+bool AnswerInformationRequest(LPCSTR arguments);
 // The argument text of a whole command line: past the program's name (quoted
 // or blank-free) and the blanks and control characters after it.
 LPSTR SkipProgramName(LPSTR commandLine);

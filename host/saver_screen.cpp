@@ -42,7 +42,10 @@ BOOL CreateSaverScreen(HWND window, SaverScreen& screen) {
   RegisterSceneWindowClass(instance);
 
   HFILE package = OpenContentPackage(instance);
-  if (package == HFILE_ERROR) return FALSE;
+  if (package == HFILE_ERROR) {
+    ReportMissingPackage(instance);
+    return FALSE;
+  }
   ReadPackageBanner(package, screen.banner.bannerText);
   _lclose(package);
 

@@ -1,5 +1,7 @@
 #include "package/content_package.h"
 
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -58,24 +60,52 @@ BOOL FormPackageCandidate(int index, const char* modulePath, const char* windows
   return formed ? TRUE : FALSE;
 }
 
-HFILE OpenContentPackage(HINSTANCE module, char* packagePath) {
+namespace {
+
+// The two places a package may be, in the order they are tried; a place
+// whose path would not fit is left empty.
+void FormPackageCandidates(HINSTANCE module, char (*candidates)[MAX_PATH]) {
+  candidates[0][0] = candidates[1][0] = '\0';
   char modulePath[MAX_PATH] = {};
   DWORD length = GetModuleFileNameA(module, modulePath, MAX_PATH);
   // A result that fills the buffer was cut short: no path to build on.
-  if (length == 0 || length >= MAX_PATH) return HFILE_ERROR;
+  if (length == 0 || length >= MAX_PATH) return;
   char root[MAX_PATH] = {};
   UINT rootLength = GetWindowsDirectoryA(root, MAX_PATH);
   if (rootLength >= MAX_PATH) root[0] = '\0';
+  for (int index = 0; index < 2; ++index) FormPackageCandidate(index, modulePath, root, candidates[index]);
+}
 
-  char candidate[MAX_PATH] = {};
-  for (int index = 0; index < 2; ++index) {
-    if (!FormPackageCandidate(index, modulePath, root, candidate)) continue;
+}  // namespace
+
+HFILE OpenContentPackage(HINSTANCE module, char* packagePath) {
+  char candidates[2][MAX_PATH];
+  FormPackageCandidates(module, candidates);
+  for (const char* candidate : candidates) {
+    if (candidate[0] == '\0') continue;
     HFILE package = _lopen(candidate, OF_READ | OF_SHARE_DENY_NONE);
     if (package == HFILE_ERROR) continue;
     if (packagePath != nullptr) memcpy(packagePath, candidate, MAX_PATH);
     return package;
   }
   return HFILE_ERROR;
+}
+
+void ReportMissingPackage(HINSTANCE module, char* places, size_t size) {
+  char candidates[2][MAX_PATH];
+  FormPackageCandidates(module, candidates);
+  char text[2 * MAX_PATH + 8] = {};
+  for (const char* candidate : candidates) {
+    if (candidate[0] == '\0') continue;
+    if (text[0] != '\0') strcat(text, " or ");
+    strcat(text, candidate);
+  }
+  // The layer's paths are the file system's with '/' written '\\'.
+  for (char* p = text; *p != '\0'; ++p)
+    if (*p == '\\') *p = '/';
+  if (text[0] == '\0') strcpy(text, "(no place: the program's path is too long)");
+  fprintf(stderr, "%s: no content package: looked for %s\n", program_invocation_short_name, text);
+  if (places != nullptr && size > 0) snprintf(places, size, "%s", text);
 }
 
 void ReadPackageBanner(HFILE package, char* banner) {

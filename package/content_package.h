@@ -9,6 +9,8 @@
 // hold reads as zero, and every text comes back NUL-terminated.
 #pragma once
 
+#include <cstddef>
+
 #include "package/package_layout.h"
 #include "win32.h"
 
@@ -35,6 +37,11 @@ struct SceneSettings {
 // (MAX_PATH bytes) when one is given: the converter reads the pictures
 // through it, and the songs lie in its folder. Unchanged on failure.
 HFILE OpenContentPackage(HINSTANCE module, char* packagePath = nullptr);
+
+// Says on standard error, as "PROGRAM: no content package: looked for ...",
+// which files OpenContentPackage tried, as the file system spells them;
+// `places` (`size` bytes), when given, gets the same list.
+void ReportMissingPackage(HINSTANCE module, char* places = nullptr, size_t size = 0);
 
 // Forms candidate `index` (0: in the data root `windowsDirectory`, 1: beside
 // the module) for the module at `modulePath` into `path` (MAX_PATH bytes).

@@ -96,7 +96,17 @@ BOOL InitConfigureDialog(HWND dialog) {
 
   char packagePath[MAX_PATH] = {};
   HFILE package = OpenContentPackage(InstanceOf(dialog), packagePath);
-  if (package == HFILE_ERROR) return TRUE;
+  if (package == HFILE_ERROR) {
+    // Where the package's name and description would stand: which files
+    // are missing, the paths whole in the description's box.
+    char places[2 * MAX_PATH + 64];
+    ReportMissingPackage(InstanceOf(dialog), places, sizeof places);
+    char shown[sizeof places + 64];
+    std::snprintf(shown, sizeof shown, "This saver looked for its package at %s.", places);
+    SetDlgItemTextA(dialog, kSaverNameId, "No package found");
+    SetDlgItemTextA(dialog, kDescriptionId, shown);
+    return TRUE;
+  }
   LoadSaver(dialog, package, packagePath);
   _lclose(package);
   return TRUE;

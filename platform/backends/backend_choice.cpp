@@ -3,6 +3,7 @@
 // that cannot start (no display, or no window where GLIMMER_SCREEN_WINDOW
 // points) falls back to headless, with a note on the standard error stream.
 #include <atomic>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -20,21 +21,23 @@ std::atomic<Backend*> published{nullptr};
 
 Backend* ChosenBackend() { return published.load(); }
 
+bool NoDisplayNamed() {
+  return EnvOr("GLIMMER_BACKEND", "").empty() && EnvOr("DISPLAY", "").empty() && EnvOr("WAYLAND_DISPLAY", "").empty();
+}
+
 Backend& CurrentBackend() {
   static Backend* chosen = nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
     std::string name = EnvOr("GLIMMER_BACKEND", "");
-    if (name.empty()) {
-      bool display = !EnvOr("DISPLAY", "").empty() || !EnvOr("WAYLAND_DISPLAY", "").empty();
-      name = display ? "sdl" : "headless";
-    }
+    if (name.empty()) name = NoDisplayNamed() ? "headless" : "sdl";
     if (name == "sdl") {
       chosen = CreateSdlBackend();
       // The sdl backend has told why it cannot run.
-      if (chosen == nullptr) std::fprintf(stderr, "glimmerkit: running headless\n");
+      if (chosen == nullptr) std::fprintf(stderr, "%s: running headless\n", program_invocation_short_name);
     } else if (name != "headless") {
-      std::fprintf(stderr, "glimmerkit: unknown GLIMMER_BACKEND \"%s\"; running headless\n", name.c_str());
+      std::fprintf(stderr, "%s: unknown GLIMMER_BACKEND \"%s\"; running headless\n", program_invocation_short_name,
+                   name.c_str());
     }
     if (chosen == nullptr) chosen = CreateHeadlessBackend();
     published = chosen;

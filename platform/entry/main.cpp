@@ -1,7 +1,12 @@
 // The process entry: hands the arguments to the layer and runs the engine's
 // WinMain with the command line after the program's name, as the platform's
 // runtime does; the process then ends through ExitProcess. A termination
-// signal ends the session first (termination_signals.h).
+// signal ends the session first (termination_signals.h). Without a display
+// and an argument it says so and ends at once.
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
+
+#include "platform/backend.h"
 #include "termination_signals.h"
 #include "platform/process.h"
 #include "win32/kernel.h"
@@ -26,6 +31,14 @@ LPSTR ArgumentsOf(LPSTR line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With no argument the program opens its settings dialog: on the screen
+  // the layer keeps when no display is named, nobody could see or close it.
+  if (argc <= 1 && platform::NoDisplayNamed()) {
+    fprintf(stderr,
+            "%s: no display to show the settings on (DISPLAY is not set); run it on a display, or see --help\n",
+            program_invocation_short_name);
+    return 1;
+  }
   platform::WatchTerminationSignals();
   platform::SetProcessArguments(argc, argv);
   const int kShowNormal = 1;

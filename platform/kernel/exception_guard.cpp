@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,15 +132,17 @@ thread_local AlternateStack alternateStack;
 }  // namespace
 
 LONG WINAPI UnhandledExceptionFilter(LPEXCEPTION_POINTERS info) {
-  // Formatted by hand: this runs inside a signal handler.
+  // Formatted by hand: this runs inside a signal handler. The report names
+  // the program that faulted (argv[0]'s file name, kept by the C library):
+  // the engine, a saver's link to it, or a tool.
   char text[128];
   int length = 0;
   if (info != nullptr && info->ExceptionRecord != nullptr) {
-    length = std::snprintf(text, sizeof text, "glimmerkit: fault %08X at %p\n",
+    length = std::snprintf(text, sizeof text, "%.40s: fault %08X at %p\n", program_invocation_short_name,
                            static_cast<unsigned>(info->ExceptionRecord->ExceptionCode),
                            info->ExceptionRecord->ExceptionAddress);
   } else {
-    length = std::snprintf(text, sizeof text, "glimmerkit: fault\n");
+    length = std::snprintf(text, sizeof text, "%.40s: fault\n", program_invocation_short_name);
   }
   if (length > 0) {
     ssize_t ignored = write(STDERR_FILENO, text, static_cast<size_t>(length));

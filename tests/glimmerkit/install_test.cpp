@@ -82,7 +82,18 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
     Write(Path(file), std::string());
     ASSERT_EQ(truncate(Path(file).c_str(), static_cast<off_t>(size)), 0);
   }
+  // A photograph whose first bytes read as a package's fields (a comment of
+  // zeros ahead of the picture): no damage to report, and still no package.
+  std::string photo = Picture("photo.jpg", 16, 16, 90);
+  Write(Path("photo.jpg"), photo.substr(0, 2) + "\xFF\xFE\x1F\x42" + std::string(0x1F40, '\0') + photo.substr(2));
+  // A package whose second picture is cut short.
+  PackageContents damaged = Contents("Damaged", 40);
+  damaged.pictures.push_back(std::vector<uint8_t>(damaged.pictures[0].begin(), damaged.pictures[0].begin() + 100));
+  damaged.settings[0] = 2;
+  Write(Path("damaged.DAT"), WritePackage(damaged));
   const Refused cases[] = {
+      {"damaged package", "'" + Path("damaged.DAT") + "'", 1, "not a package the saver can show: picture 2"},
+      {"a photograph", "'" + Path("photo.jpg") + "'", 1, "photo.jpg is not a package: it is a JPEG picture"},
       {"name clash", "--name beach '" + Path("other.DAT") + "'", 1, "a different saver named beach is installed"},
       {"parent folder", "--name .. '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
       {"path", "--name a/b '" + Path("other.DAT") + "'", 2, "holds a character other than"},
@@ -91,7 +102,7 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
       {"too long", "--name " + std::string(65, 'a') + " '" + Path("other.DAT") + "'", 2, "longer than 64"},
       {"unwritable link folder", "--name sea --bin-dir '" + Path("file/bin") + "' '" + Path("other.DAT") + "'", 1,
        "cannot make"},
-      {"damaged package", "'" + Path("broken.DAT") + "'", 1, "not a package the saver can show"},
+      {"too short for a package", "'" + Path("broken.DAT") + "'", 1, "broken.DAT is not a package: too short"},
       {"missing song", "'" + Path("other.DAT") + "' '" + Path("none.wav") + "'", 1, "cannot open"},
       {"package is a folder", "'" + Path("home") + "'", 1, "is a directory"},
       {"song is a FIFO", "'" + Path("other.DAT") + "' '" + Path("fifo.mid") + "'", 1, "is not a regular file"},

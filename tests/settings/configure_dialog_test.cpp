@@ -82,13 +82,16 @@ TEST_F(ConfigureDialog, ShowsTheSaverFromItsPackage) {
   EXPECT_GT(checkedInk, uncheckedInk + 6);
 }
 
-TEST_F(ConfigureDialog, WithoutAPackageShowsTheTemplateAndStoresNothing) {
+TEST_F(ConfigureDialog, WithoutAPackageShowsWhereItLookedAndStoresNothing) {
   std::string address;
   EXPECT_EQ(RunSettings({[&](HWND dialog) {
               Keep(dialog, "settings-no-package");
               EXPECT_EQ(TextOf(dialog), "NAME Screen Saver");
-              EXPECT_EQ(TextOf(GetDlgItem(dialog, kSaverNameId)), "NAME");
-              EXPECT_EQ(TextOf(GetDlgItem(dialog, kDescriptionId)), "");
+              // Where the name and the description would be: the files looked for.
+              EXPECT_EQ(TextOf(GetDlgItem(dialog, kSaverNameId)), "No package found");
+              std::string places = TextOf(GetDlgItem(dialog, kDescriptionId));
+              EXPECT_EQ(places.rfind("This saver looked for its package at /", 0), 0u) << places;
+              EXPECT_NE(places.find(".DAT or /"), std::string::npos) << places;
               EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kSoundCheckId)));
               EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_UNCHECKED);
               EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kMakerWebHost);

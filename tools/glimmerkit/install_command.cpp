@@ -24,6 +24,7 @@
 #include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/saver_lock.h"
@@ -177,6 +178,7 @@ int RunInstallCommand(int argc, char** argv) {
     return CommandError(kName, error);
   const std::string& package = files[name + ".DAT"];
   PackageReport report = InspectPackage(std::vector<uint8_t>(package.begin(), package.end()));
+  if (RefuseNonPackage(kName, packagePath.string(), report)) return 1;
   if (!report.problems.empty())
     return CommandError(kName, packagePath.string() + ": not a package the saver can show: " + report.problems[0] +
                                    " (glimmerkit info tells more)");

@@ -16,7 +16,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"pack", "write a content package from JPEG pictures and settings", RunPackCommand},
+    {"pack", "write a content package from photographs and settings", RunPackCommand},
     {"info", "show a content package and check it for damage", RunInfoCommand},
     {"extract", "write a package's pictures out as JPEG files", RunExtractCommand},
     {"snapshot", "render a package as the saver shows it, to a PNG file", RunSnapshotCommand},

@@ -21,6 +21,7 @@
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
 #include "tools/glimmerkit/package_writer.h"
+#include "tools/glimmerkit/photo_decoding.h"
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
 #include "tools/glimmerkit/replace_file.h"
@@ -34,12 +35,14 @@ constexpr int kMostSatellites = 2;
 
 void PrintHelp() {
   printf(
-      "usage: glimmerkit pack --output FILE --name NAME [OPTIONS] [PICTURE.jpg|FOLDER ...]\n"
+      "usage: glimmerkit pack --output FILE --name NAME [OPTIONS] PICTURE|FOLDER ...\n"
       "\n"
-      "Writes a content package from up to six JPEG pictures, in face order: the\n"
-      "files named, the .jpg and .jpeg files of each folder named (in name order),\n"
-      "and the pictures each --list names. A camera's portrait photo is turned\n"
-      "upright by its EXIF orientation without being encoded again.\n"
+      "Writes a content package from up to six pictures, in face order: the files\n"
+      "named, the pictures of each folder named (in name order), and the pictures\n"
+      "each --list names. It reads JPEG, PNG, WEBP, HEIC/HEIF, TIFF and GIF (the\n"
+      "first frame); the package holds JPEG, so the others are encoded as JPEG.\n"
+      "A camera's portrait photo is turned upright by its orientation tag (a JPEG\n"
+      "without being encoded again). Giving no picture is an error.\n"
       "\n"
       "  -o, --output FILE         the package to write (NAME.DAT beside the saver)\n"
       "  -n, --name TEXT           the saver's name, up to %u bytes\n"
@@ -65,7 +68,8 @@ void PrintHelp() {
       "      --fit crop|pad        make each picture square: crop its centre square, or\n"
       "                            pad it with black (default: store it as it is, which\n"
       "                            the saver stretches onto the square faces)\n"
-      "      --quality Q           JPEG quality of shrunk or squared pictures, 1 to 100\n"
+      "      --quality Q           JPEG quality of converted, shrunk or squared\n"
+      "                            pictures, 1 to 100\n"
       "                            (default 90)\n"
       "  -h, --help                this text\n",
       kSaverNameMaxLength, kBannerMaxLength);
@@ -120,23 +124,37 @@ bool ParseNumber(const char* text, long low, long high, long* value) {
   return true;
 }
 
-// Reads one picture and keeps it through its end-of-image marker.
-bool LoadPicture(const std::string& path, std::vector<uint8_t>* picture, std::string* error) {
-  std::vector<uint8_t> bytes;
+// Reads one picture and makes the JPEG the package keeps of it: a JPEG
+// through its end-of-image marker, upright, shaped as asked; any other
+// format decoded and encoded as JPEG.
+bool LoadPicture(const std::string& path, const ShapingRequest& shaping, std::vector<uint8_t>* given,
+                 ShapedPicture* shaped, bool* converted, std::string* error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return *error = path + ": is a directory", false;
-  if (!ReadFileBytes(path, &bytes, error)) return false;
-  JpegFacts facts = ReadJpegFacts(bytes.data(), bytes.size());
+  if (!ReadFileBytes(path, given, error)) return false;
+  *converted = !IsJpegData(given->data(), given->size());
+  if (*converted) {
+    DecodedPhoto photo;
+    if (!DecodePhoto(*given, &photo, error)) {
+      *error = path + ": not a picture the saver can show: " + *error;
+      return false;
+    }
+    if (!ShapePixels(std::move(photo.image), shaping, shaped, error)) return *error = path + ": " + *error, false;
+    shaped->turned = photo.turned;
+    return true;
+  }
+  JpegFacts facts = ReadJpegFacts(given->data(), given->size());
   if (!facts.usable) {
     *error = path + ": not a picture the saver can show: " + facts.problem;
     return false;
   }
-  size_t length = JpegStreamLength(bytes.data(), bytes.size());
+  size_t length = JpegStreamLength(given->data(), given->size());
   if (length == 0) {
     *error = path + ": the JPEG stream has no end-of-image marker (cut short?)";
     return false;
   }
-  picture->assign(bytes.begin(), bytes.begin() + length);
+  given->resize(length);
+  if (!ShapePicture(*given, shaping, shaped, error)) return *error = path + ": " + *error, false;
   return true;
 }
 
@@ -263,8 +281,15 @@ int RunPackCommand(int argc, char** argv) {
   for (int i = optind; i < argc; ++i)  // behind "--"
     if (!AddPicturePath(argv[i], &sources, &error)) return CommandError(kName, error);
   for (const std::string& skipped : sources.skipped)
-    fprintf(stderr, "glimmerkit pack: skipped %s: not a .jpg or .jpeg file\n", Shown(skipped).c_str());
+    fprintf(stderr, "glimmerkit pack: skipped %s: not a picture file by its name (%s)\n", Shown(skipped).c_str(),
+            kPhotoFormats);
   int pictureCount = int(sources.pictures.size());
+  // A package without pictures shows a grey solid: nothing anyone wants.
+  if (pictureCount == 0)
+    return CommandError(kName, sources.skipped.empty()
+                                   ? "no pictures given (name pictures, folders of them, or --list FILE)"
+                                   : "no pictures among the files given; pack takes " + std::string(kPhotoFormats) +
+                                         " files");
   if (pictureCount > kMaxPackagePictures)
     return CommandError(kName, std::to_string(pictureCount) + " pictures given; a package holds at most " +
                                    std::to_string(kMaxPackagePictures) + " (name them, or list them with --list)", 2);
@@ -291,21 +316,22 @@ int RunPackCommand(int argc, char** argv) {
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   contents.pictures.resize(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0;
-  int turned = 0, trimmed = 0, reencoded = 0;
+  int turned = 0, trimmed = 0, reencoded = 0, converted = 0;
   {
     ProgressLine progress;
     for (int i = 0; i < pictureCount; ++i) {
       const std::string& path = sources.pictures[i];
       progress.Show(i, pictureCount, path);
       std::vector<uint8_t> given;
-      if (!LoadPicture(path, &given, &error)) return CommandError(kName, error);
       ShapedPicture shaped;
-      if (!ShapePicture(given, shaping, &shaped, &error)) return CommandError(kName, path + ": " + error);
+      bool isConverted = false;
+      if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) return CommandError(kName, error);
+      converted += isConverted;
       givenBytes += given.size();
       storedBytes += shaped.jpeg.size();
       turned += shaped.turned;
       trimmed += shaped.trimmed;
-      reencoded += shaped.reencoded;
+      reencoded += shaped.reencoded && !isConverted;
       contents.pictures[i] = std::move(shaped.jpeg);
     }
   }
@@ -324,6 +350,7 @@ int RunPackCommand(int argc, char** argv) {
   if (turned > 0)
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");
+  if (converted > 0) summary += "; " + std::to_string(converted) + " converted to JPEG";
   if (reencoded > 0) {
     summary += "; " + std::to_string(reencoded) + (shaping.fit == PictureFit::kAsGiven ? " shrunk" : " made square");
     if (storedBytes < givenBytes)

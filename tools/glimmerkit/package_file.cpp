@@ -55,9 +55,11 @@ bool OpenAndCheckPackage(const char* command, const std::string& path, PackageFi
   }
   *report = InspectPackage(file->data(), file->size());
   for (const std::string& problem : report->problems) CommandError(command, "damaged: " + problem);
-  if (!report->notAPackage.empty()) {
-    CommandError(command, path + " is not a package: " + report->notAPackage);
-    return false;
-  }
+  return !RefuseNonPackage(command, path, *report);
+}
+
+bool RefuseNonPackage(const char* command, const std::string& path, const PackageReport& report) {
+  if (report.notAPackage.empty()) return false;
+  CommandError(command, path + " is not a package: " + report.notAPackage);
   return true;
 }

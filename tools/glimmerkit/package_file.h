@@ -33,3 +33,8 @@ class PackageFile {
 // why it cannot be opened and each damage found. False when there is no
 // package to work with: it cannot be opened, or it is no package at all.
 bool OpenAndCheckPackage(const char* command, const std::string& path, PackageFile* file, PackageReport* report);
+
+// Says on standard error, as "glimmerkit COMMAND: PATH is not a package:
+// ...", when the file is no package at all (a photograph, other data), and
+// returns true then; false for a package, however damaged.
+bool RefuseNonPackage(const char* command, const std::string& path, const PackageReport& report);

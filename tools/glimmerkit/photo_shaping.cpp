@@ -24,12 +24,6 @@ using TjBuffer = std::unique_ptr<unsigned char, BufferFreer>;
 // that a hostile progressive file cannot keep the decoder busy for minutes.
 constexpr int kDecodeFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS | TJFLAG_ACCURATEDCT;
 
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // red, green, blue; top row first
-};
-
 std::string Damaged(tjhandle handle) { return std::string("damaged JPEG data: ") + tjGetErrorStr2(handle); }
 
 // The lossless turn for each EXIF orientation (index = orientation).
@@ -158,6 +152,30 @@ bool Encode(const RgbImage& image, int quality, std::vector<uint8_t>* jpeg, std:
   return true;
 }
 
+// Makes square and shrinks as asked, then encodes. `image` may have been
+// decoded at a reduced scale: the stored size comes from the picture's own
+// size, `width` x `height`, not from the decoder's rounded-up scaled size.
+bool FitShrinkEncode(RgbImage image, int width, int height, const ShapingRequest& request, ShapedPicture* shaped,
+                     std::string* error) {
+  int measure = request.fit == PictureFit::kCrop ? std::min(width, height) : std::max(width, height);
+  int storedWidth = request.fit == PictureFit::kAsGiven ? width : measure;
+  int storedHeight = request.fit == PictureFit::kAsGiven ? height : measure;
+  if (request.maxEdge != 0 && unsigned(measure) > request.maxEdge) {
+    bool wide = storedWidth >= storedHeight;
+    int edge = int(request.maxEdge);
+    int other = std::max(1, int((int64_t(std::min(storedWidth, storedHeight)) * edge + measure / 2) / measure));
+    storedWidth = wide ? edge : other;
+    storedHeight = wide ? other : edge;
+  }
+  if (request.fit != PictureFit::kAsGiven && image.width != image.height) image = FitSquare(image, request.fit);
+  if (image.width != storedWidth || image.height != storedHeight) image = Shrink(image, storedWidth, storedHeight);
+  if (!Encode(image, request.quality, &shaped->jpeg, error)) return false;
+  shaped->width = unsigned(image.width);
+  shaped->height = unsigned(image.height);
+  shaped->reencoded = true;
+  return true;
+}
+
 }  // namespace
 
 bool ShapePicture(const std::vector<uint8_t>& jpeg, const ShapingRequest& request, ShapedPicture* shaped,
@@ -186,24 +204,13 @@ bool ShapePicture(const std::vector<uint8_t>& jpeg, const ShapingRequest& reques
     return Decode(handle.get(), shaped->jpeg, width, height, colourspace, smallest, &image, error);
   }
 
-  // The stored size comes from the picture's own size, not from the
-  // decoder's rounded-up scaled size.
-  int storedWidth = request.fit == PictureFit::kAsGiven ? width : measure;
-  int storedHeight = request.fit == PictureFit::kAsGiven ? height : measure;
-  if (shrink) {
-    bool wide = storedWidth >= storedHeight;
-    int edge = int(request.maxEdge);
-    int other = std::max(1, int((int64_t(std::min(storedWidth, storedHeight)) * edge + measure / 2) / measure));
-    storedWidth = wide ? edge : other;
-    storedHeight = wide ? other : edge;
-  }
   tjscalingfactor scale = ScaleFor(measure, shrink ? request.maxEdge : unsigned(measure));
   if (!Decode(handle.get(), shaped->jpeg, width, height, colourspace, scale, &image, error)) return false;
-  if (request.fit != PictureFit::kAsGiven) image = FitSquare(image, request.fit);
-  if (image.width != storedWidth || image.height != storedHeight) image = Shrink(image, storedWidth, storedHeight);
-  if (!Encode(image, request.quality, &shaped->jpeg, error)) return false;
-  shaped->width = unsigned(image.width);
-  shaped->height = unsigned(image.height);
-  shaped->reencoded = true;
-  return true;
+  return FitShrinkEncode(std::move(image), width, height, request, shaped, error);
+}
+
+bool ShapePixels(RgbImage image, const ShapingRequest& request, ShapedPicture* shaped, std::string* error) {
+  *shaped = ShapedPicture();
+  int width = image.width, height = image.height;
+  return FitShrinkEncode(std::move(image), width, height, request, shaped, error);
 }

@@ -2,7 +2,9 @@
 // upright by its EXIF orientation without re-encoding, checks that it
 // decodes, and, when asked, makes it square and shrinks it (decoding at a
 // reduced scale where the library can, then area averaging) and encodes it
-// again. Built on libjpeg-turbo's TurboJPEG interface.
+// again. Pictures of other formats come decoded (photo_decoding.h) and are
+// made square, shrunk and encoded the same way. Built on libjpeg-turbo's
+// TurboJPEG interface.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,12 @@ struct ShapingRequest {
   int quality = 90;      // for pictures that are encoded again
 };
 
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // red, green, blue; top row first
+};
+
 struct ShapedPicture {
   std::vector<uint8_t> jpeg;
   unsigned width = 0;
@@ -35,3 +43,7 @@ struct ShapedPicture {
 // or the library refuses it.
 bool ShapePicture(const std::vector<uint8_t>& jpeg, const ShapingRequest& request, ShapedPicture* shaped,
                   std::string* error);
+
+// A picture decoded from another format, upright already: made square and
+// shrunk as asked, and encoded as a baseline JPEG.
+bool ShapePixels(RgbImage image, const ShapingRequest& request, ShapedPicture* shaped, std::string* error);

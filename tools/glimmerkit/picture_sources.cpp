@@ -14,9 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool LooksLikeJpeg(const fs::path& path) {
+// By name only: a folder may hold anything, and files named one by one are
+// judged by their bytes.
+bool LooksLikePicture(const fs::path& path) {
   std::string extension = path.extension().string();
-  for (const char* known : {".jpg", ".jpeg", ".jpe", ".jfif"})
+  for (const char* known : {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".webp", ".heic", ".heif", ".hif", ".tif",
+                            ".tiff", ".gif"})
     if (strcasecmp(extension.c_str(), known) == 0) return true;
   return false;
 }
@@ -27,7 +30,7 @@ bool AddFolder(const fs::path& folder, PictureSources* sources, std::string* err
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
     std::error_code ignored;  // a dangling link in the folder is simply not a picture
     if (!it->is_regular_file(ignored)) continue;
-    if (LooksLikeJpeg(it->path()))
+    if (LooksLikePicture(it->path()))
       found.push_back(it->path());
     else
       sources->skipped.push_back(it->path().string());

@@ -1,6 +1,7 @@
 // Where pack takes its pictures from: files named on the command line,
-// folders (their .jpg and .jpeg files, in name order), and lists (text
-// files with one picture path a line).
+// folders (their picture files by name: .jpg, .png, .webp, .heic, .tif,
+// .gif and the like, in name order), and lists (text files with one picture
+// path a line).
 #pragma once
 
 #include <string>
@@ -8,10 +9,10 @@
 
 struct PictureSources {
   std::vector<std::string> pictures;
-  std::vector<std::string> skipped;  // files in a folder that are not JPEG by name
+  std::vector<std::string> skipped;  // files in a folder that are no picture by name
 };
 
-// Adds a file, or the JPEG files of a folder. False with `error` when the
+// Adds a file, or the picture files of a folder. False with `error` when the
 // path cannot be read.
 bool AddPicturePath(const std::string& path, PictureSources* sources, std::string* error);
 

@@ -82,6 +82,9 @@ Backend& CurrentBackend();
 // The backend once chosen, else null (nothing can be waiting on one yet);
 // for other threads, which must not be the ones to start a backend.
 Backend* ChosenBackend();
+// True when GLIMMER_BACKEND asks for no backend and no display is named:
+// the process would run on the headless screen, which nobody sees.
+bool NoDisplayNamed();
 
 Backend* CreateHeadlessBackend();
 // Null when SDL cannot open a real display.

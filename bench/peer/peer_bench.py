@@ -11,9 +11,9 @@ folder on PATH, so that it finds xscreensaver-getimage, and a HOME whose
 loaded are those photos.
 
 Both programs draw through the X server, which spends its own CPU on every
-frame, so the server's CPU over each program's window is counted too. A
-warm-up round runs first and is thrown away (a fresh Xvfb is slow for its
-first half minute). For each round and program: CPU per frame (every
+frame, so the server's CPU over each program's window is counted too (the
+server's memory settings, XVFB_MALLOC, keep that cost steady). A warm-up
+round runs first and is thrown away. For each round and program: CPU per frame (every
 thread, and the children a program waits for), the X server's CPU per
 frame, frames per second, CPU per second of each, peak resident memory,
 and launch to first present. The last line reads
@@ -47,6 +47,14 @@ HACKS = "/usr/libexec/xscreensaver"
 PEER = os.path.join(HACKS, "glslideshow")
 FRAME_TIMER_FPS = 1000.0 / 25
 TICKS = os.sysconf("SC_CLK_TCK")
+# Xvfb takes each frame a program sends into a buffer of the frame's size
+# and frees it after. With glibc's default settings such a buffer is mapped
+# afresh for every frame, and faulting its pages in costs the server some
+# 20 times the copy (38 ms against 2 ms a 1920x1080 frame), until, after a
+# time that differs from run to run, glibc's own adjustment keeps it in the
+# heap. Kept in the heap from the start, the server's cost per frame is the
+# same in every round, for both programs and at every screen size.
+XVFB_MALLOC = "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967296"
 COLUMNS = ("cpu ms/frame", "X ms/frame", "both ms/frame", "fps", "cpu %", "X cpu %", "peak MB", "first frame s")
 
 
@@ -86,7 +94,8 @@ def start_xvfb(scratch, width, height):
             continue
         log = open(os.path.join(scratch, "xvfb.log"), "w")
         xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (width, height),
-                                 "-nolisten", "tcp"], stdout=log, stderr=log)
+                                 "-nolisten", "tcp"], stdout=log, stderr=log,
+                                env=dict(os.environ, GLIBC_TUNABLES=XVFB_MALLOC))
         for _ in range(50):
             time.sleep(0.1)
             if xvfb.poll() is not None:

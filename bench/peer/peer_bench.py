@@ -13,10 +13,11 @@ loaded are those photos.
 Both programs draw through the X server, which spends its own CPU on every
 frame, so the server's CPU over each program's window is counted too (the
 server's memory settings, XVFB_MALLOC, keep that cost steady). A warm-up
-round runs first and is thrown away. For each round and program: CPU per frame (every
-thread, and the children a program waits for), the X server's CPU per
-frame, frames per second, CPU per second of each, peak resident memory,
-and launch to first present. The last line reads
+round runs first and is thrown away. For each round and program: CPU per
+frame (every thread of every process the program started), the X
+server's CPU per frame, both together, frames per second, CPU per second
+of each, peak resident memory, and launch to first present (the first
+buffer presented, whatever it shows). The last line reads
 
   ratios: cpu-per-frame R cpu-per-second R memory R first-frame R with-x-server R
 
@@ -24,6 +25,10 @@ and launch to first present. The last line reads
 program and the X server together).
 
   peer_bench.py GLIMMERKIT COUNTER.so [--rounds N] [--seconds S] [--photos DIR] [--size WxH]
+
+--size runs both on a screen of another size, up to 3840x2160 (2560x1440:
+whether the saver's 25 ms frame timer still holds there, in presented
+frames a second).
 
 Without --photos the six pictures come from Debian's ukui-wallpapers
 (downloaded into a scratch folder, never installed): its five 9-megapixel
@@ -108,11 +113,38 @@ def start_xvfb(scratch, width, height):
     fail("no Xvfb display could be started")
 
 
-def cpu_seconds(pid, children):
-    """User and system time of every thread, and, if asked, of the waited-for children."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return sum(int(fields[i]) for i in ((11, 12, 13, 14) if children else (11, 12))) / TICKS
+def stat_fields(pid):
+    """The fields of /proc/PID/stat after the program's name (state first)."""
+    with open("/proc/%s/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()
+
+
+def server_cpu_seconds(pid):
+    """User and system time of every thread of the X server."""
+    fields = stat_fields(pid)
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def group_cpu_seconds(group):
+    """User and system time of every process in the group, with the children they waited for.
+
+    glslideshow loads its pictures in a child (xscreensaver-getimage, which
+    runs xscreensaver-getimage-file). Between two readings, a child that
+    ended adds what it spent after the first (its whole time moves into its
+    parent's count of waited-for children), one still running what it spent
+    so far.
+    """
+    total = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            fields = stat_fields(pid)
+        except OSError:
+            continue  # ended while the list was read
+        if int(fields[2]) == group:
+            total += sum(int(fields[i]) for i in (11, 12, 13, 14))
+    return total / TICKS
 
 
 def peak_megabytes(pid):
@@ -138,8 +170,8 @@ class Snapshot:
 
     def __init__(self, count_file, pid, server_pid):
         self.frames = read_counter(count_file)[0]
-        self.cpu = cpu_seconds(pid, children=True)
-        self.server_cpu = cpu_seconds(server_pid, children=False)
+        self.cpu = group_cpu_seconds(pid)
+        self.server_cpu = server_cpu_seconds(server_pid)
         self.at = time.monotonic()
 
 
@@ -180,8 +212,7 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
     cpu = after.cpu - before.cpu
     server_cpu = after.server_cpu - before.server_cpu
     figures = (cpu * 1000.0 / frames, server_cpu * 1000.0 / frames, (cpu + server_cpu) * 1000.0 / frames,
-               frames / elapsed, cpu * 100.0 / elapsed,
-               server_cpu * 100.0 / elapsed, peak, first - launched)
+               frames / elapsed, cpu * 100.0 / elapsed, server_cpu * 100.0 / elapsed, peak, first - launched)
     with open(log_path, errors="replace") as log:
         return figures, log.read()
 
@@ -265,12 +296,16 @@ def main():
         medians = {name: [median(name, i) for i in range(len(COLUMNS))] for name in results}
         for name in ("saver", "peer"):
             print(row % ((name, "median") + tuple(medians[name])))
-        saver, peer = medians["saver"], medians["peer"]
+        saver, peer = (dict(zip(COLUMNS, medians[name])) for name in ("saver", "peer"))
+
+        def ratio(column):
+            return saver[column] / peer[column]
+
         print("frame timer: the saver presents %.1f frames a second of the %.0f its 25 ms timer asks for (load %s)" %
-              (saver[3], FRAME_TIMER_FPS, " ".join("%.2f" % l for l in os.getloadavg())))
+              (saver["fps"], FRAME_TIMER_FPS, " ".join("%.2f" % l for l in os.getloadavg())))
         print("ratios: cpu-per-frame %.2f cpu-per-second %.2f memory %.2f first-frame %.2f with-x-server %.2f" %
-              (saver[0] / peer[0], saver[4] / peer[4], saver[6] / peer[6], saver[7] / peer[7],
-               saver[2] / peer[2]))
+              (ratio("cpu ms/frame"), ratio("cpu %"), ratio("peak MB"), ratio("first frame s"),
+               ratio("both ms/frame")))
     finally:
         if xvfb is not None:
             xvfb.terminate()

@@ -46,7 +46,8 @@ import sys
 import tempfile
 import time
 
-from peer_output import photos_problem
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from peer_output import photos_problem  # noqa: E402
 
 HACKS = "/usr/libexec/xscreensaver"
 PEER = os.path.join(HACKS, "glslideshow")

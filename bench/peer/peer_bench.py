@@ -1,22 +1,34 @@
 #!/usr/bin/env python3
 """The saver beside xscreensaver's glslideshow, on the same six photographs.
 
-Both run full-screen under a private Xvfb at 1920x1080, in alternating
-rounds, each with the present counter (glimmer_swap_counter.so) preloaded:
-frames are the buffers each program presents. For each round and program:
-CPU per frame (every thread, and the children a program waits for), frames
-per second, CPU per second, peak resident memory, and launch to first
-frame. The reference for the first frame is a plain libjpeg-turbo decode of
-the six files (djpeg). The last line reads
+Both run full-screen under one private Xvfb (1920x1080 unless --size says
+otherwise), in alternating rounds, each with the present counter
+(glimmer_swap_counter.so) preloaded: frames are the buffers each program
+presents. glslideshow runs as the xscreensaver daemon runs it: its hack
+folder on PATH, so that it finds xscreensaver-getimage, and a HOME whose
+~/.xscreensaver points that at the folder of the six photos. It runs with
+-verbose, and the bench stops with an error unless the pictures it says it
+loaded are those photos.
 
-  ratios: cpu-per-frame R cpu-per-second R memory R first-frame R
+Both programs draw through the X server, which spends its own CPU on every
+frame, so the server's CPU over each program's window is counted too (the
+server's memory settings, XVFB_MALLOC, keep that cost steady). A warm-up
+round runs first and is thrown away. For each round and program: CPU per
+frame (every thread of every process the program started), the X
+server's CPU per frame, both together, frames per second, CPU per second
+of each, peak resident memory, and launch to first present (the first
+buffer presented, whatever it shows). The last line reads
 
-(saver over peer, medians; first frame over the plain decode).
+  ratios: cpu-per-frame R cpu-per-second R memory R first-frame R with-x-server R
+
+(saver over peer, medians; with-x-server is the CPU per frame of the
+program and the X server together).
 
   peer_bench.py GLIMMERKIT COUNTER.so [--rounds N] [--seconds S] [--photos DIR] [--size WxH]
 
---size runs both on a screen of another size (2560x1440: whether the
-saver's 25 ms frame timer still holds there, in presented frames a second).
+--size runs both on a screen of another size, up to 3840x2160 (2560x1440:
+whether the saver's 25 ms frame timer still holds there, in presented
+frames a second).
 
 Without --photos the six pictures come from Debian's ukui-wallpapers
 (downloaded into a scratch folder, never installed): its five 9-megapixel
@@ -34,10 +46,22 @@ import sys
 import tempfile
 import time
 
-PEER = "/usr/libexec/xscreensaver/glslideshow"
-WIDTH, HEIGHT = 1920, 1080
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from peer_output import photos_problem  # noqa: E402
+
+HACKS = "/usr/libexec/xscreensaver"
+PEER = os.path.join(HACKS, "glslideshow")
 FRAME_TIMER_FPS = 1000.0 / 25
 TICKS = os.sysconf("SC_CLK_TCK")
+# Xvfb takes each frame a program sends into a buffer of the frame's size
+# and frees it after. With glibc's default settings such a buffer is mapped
+# afresh for every frame, and faulting its pages in costs the server some
+# 20 times the copy (38 ms against 2 ms a 1920x1080 frame), until, after a
+# time that differs from run to run, glibc's own adjustment keeps it in the
+# heap. Kept in the heap from the start, the server's cost per frame is the
+# same in every round, for both programs and at every screen size.
+XVFB_MALLOC = "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967296"
+COLUMNS = ("cpu ms/frame", "X ms/frame", "both ms/frame", "fps", "cpu %", "X cpu %", "peak MB", "first frame s")
 
 
 def fail(message):
@@ -70,13 +94,14 @@ def six_photos(scratch, given):
     return photos
 
 
-def start_xvfb(scratch):
+def start_xvfb(scratch, width, height):
     for number in range(140, 200):
         if os.path.exists("/tmp/.X%d-lock" % number):
             continue
         log = open(os.path.join(scratch, "xvfb.log"), "w")
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
-                                 "-nolisten", "tcp"], stdout=log, stderr=log)
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (width, height),
+                                 "-nolisten", "tcp"], stdout=log, stderr=log,
+                                env=dict(os.environ, GLIBC_TUNABLES=XVFB_MALLOC))
         for _ in range(50):
             time.sleep(0.1)
             if xvfb.poll() is not None:
@@ -89,11 +114,38 @@ def start_xvfb(scratch):
     fail("no Xvfb display could be started")
 
 
-def cpu_seconds(pid):
-    """User and system time of every thread, and of the waited-for children."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return sum(int(fields[i]) for i in (11, 12, 13, 14)) / TICKS
+def stat_fields(pid):
+    """The fields of /proc/PID/stat after the program's name (state first)."""
+    with open("/proc/%s/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()
+
+
+def server_cpu_seconds(pid):
+    """User and system time of every thread of the X server."""
+    fields = stat_fields(pid)
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def group_cpu_seconds(group):
+    """User and system time of every process in the group, with the children they waited for.
+
+    glslideshow loads its pictures in a child (xscreensaver-getimage, which
+    runs xscreensaver-getimage-file). Between two readings, a child that
+    ended adds what it spent after the first (its whole time moves into its
+    parent's count of waited-for children), one still running what it spent
+    so far.
+    """
+    total = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            fields = stat_fields(pid)
+        except OSError:
+            continue  # ended while the list was read
+        if int(fields[2]) == group:
+            total += sum(int(fields[i]) for i in (11, 12, 13, 14))
+    return total / TICKS
 
 
 def peak_megabytes(pid):
@@ -105,38 +157,49 @@ def peak_megabytes(pid):
 
 
 def read_counter(path):
+    """(buffers presented so far, when the first was presented)."""
     try:
         with open(path) as counter:
             fields = counter.read().split()
-        return int(fields[0]), float(fields[1]), float(fields[2])
+        return int(fields[0]), float(fields[1])
     except (OSError, ValueError, IndexError):
-        return 0, 0.0, 0.0
+        return 0, 0.0
 
 
-def run(name, command, env, counter, scratch, seconds, warm_up, drawn_first):
-    """One program for one round: (cpu ms per frame, fps, cpu %, peak MB, first frame s)."""
+class Snapshot:
+    """Presents so far and the CPU of the program and of the X server, at one moment."""
+
+    def __init__(self, count_file, pid, server_pid):
+        self.frames = read_counter(count_file)[0]
+        self.cpu = group_cpu_seconds(pid)
+        self.server_cpu = server_cpu_seconds(server_pid)
+        self.at = time.monotonic()
+
+
+def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
+    """One program for one round: the figures of COLUMNS, and the program's output."""
     count_file = os.path.join(scratch, name + ".count")
     if os.path.exists(count_file):
         os.remove(count_file)
     env = dict(env, LD_PRELOAD=counter, GLIMMER_SWAP_COUNT_FILE=count_file)
-    log = open(os.path.join(scratch, name + ".log"), "w")
-    launched = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True)
+    log_path = os.path.join(scratch, name + ".log")
+    with open(log_path, "w") as log:
+        launched = time.monotonic()
+        process = subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True)
     try:
         first = 0.0
         deadline = launched + 60
         while time.monotonic() < deadline and process.poll() is None:
-            frames, first_present, first_drawn = read_counter(count_file)
-            first = first_drawn if drawn_first else first_present
+            first = read_counter(count_file)[1]
             if first > 0:
                 break
             time.sleep(0.01)
         if first <= 0:
-            fail("%s presented no frame (see %s)" % (name, os.path.join(scratch, name + ".log")))
+            fail("%s presented no frame (see %s)" % (name, log_path))
         time.sleep(warm_up)
-        frames0, cpu0, at0 = read_counter(count_file)[0], cpu_seconds(process.pid), time.monotonic()
+        before = Snapshot(count_file, process.pid, server_pid)
         time.sleep(seconds)
-        frames1, cpu1, at1 = read_counter(count_file)[0], cpu_seconds(process.pid), time.monotonic()
+        after = Snapshot(count_file, process.pid, server_pid)
         peak = peak_megabytes(process.pid)
     finally:
         os.killpg(process.pid, signal.SIGTERM)
@@ -145,21 +208,17 @@ def run(name, command, env, counter, scratch, seconds, warm_up, drawn_first):
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.wait()
-    frames = max(1, frames1 - frames0)
-    elapsed = at1 - at0
-    cpu = cpu1 - cpu0
-    return cpu * 1000.0 / frames, frames / elapsed, cpu * 100.0 / elapsed, peak, first - launched
-
-
-def plain_decode_seconds(photos):
-    started = time.monotonic()
-    for photo in photos:
-        subprocess.run(["djpeg", "-outfile", os.devnull, photo], check=True)
-    return time.monotonic() - started
+    frames = max(1, after.frames - before.frames)
+    elapsed = after.at - before.at
+    cpu = after.cpu - before.cpu
+    server_cpu = after.server_cpu - before.server_cpu
+    figures = (cpu * 1000.0 / frames, server_cpu * 1000.0 / frames, (cpu + server_cpu) * 1000.0 / frames,
+               frames / elapsed, cpu * 100.0 / elapsed, server_cpu * 100.0 / elapsed, peak, first - launched)
+    with open(log_path, errors="replace") as log:
+        return figures, log.read()
 
 
 def main():
-    global WIDTH, HEIGHT
     parser = argparse.ArgumentParser()
     parser.add_argument("glimmerkit")
     parser.add_argument("counter")
@@ -167,13 +226,13 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--warm-up", type=float, default=3.0)
     parser.add_argument("--photos")
-    parser.add_argument("--size", default="%dx%d" % (WIDTH, HEIGHT))
+    parser.add_argument("--size", default="1920x1080")
     args = parser.parse_args()
     try:
-        WIDTH, HEIGHT = (int(side) for side in args.size.split("x"))
+        width, height = (int(side) for side in args.size.split("x"))
     except ValueError:
         fail("--size takes WIDTHxHEIGHT, not %s" % args.size)
-    for program in ("Xvfb", "djpeg", "convert"):
+    for program in ("Xvfb", "convert"):
         if shutil.which(program) is None:
             fail("%s is missing (scripts/setup-bench)" % program)
     if not os.access(PEER, os.X_OK):
@@ -193,51 +252,61 @@ def main():
         os.makedirs(pictures)
         for photo in photos:
             shutil.copy(photo, pictures)
+        # xscreensaver-getimage takes its image source from the user's
+        # ~/.xscreensaver, as the daemon's settings left it.
         home = os.path.join(scratch, "home")
         os.makedirs(home)
         with open(os.path.join(home, ".xscreensaver"), "w") as settings:
-            settings.write("imageDirectory: %s\ngrabDesktopImages: False\nchooseRandomImages: True\n" % pictures)
+            settings.write("imageDirectory: %s\ngrabDesktopImages: False\ngrabVideoFrames: False\n"
+                           "chooseRandomImages: True\n" % pictures)
 
-        xvfb, display = start_xvfb(scratch)
+        xvfb, display = start_xvfb(scratch, width, height)
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", GLIMMER_BACKEND="sdl",
                    XDG_RUNTIME_DIR=scratch, GLIMMER_WINDOWS_DIR=scratch,
                    GLIMMER_REGISTRY=os.path.join(scratch, "user.reg"))
         env.pop("WAYLAND_DISPLAY", None)
-        peer_env = dict(env, HOME=home)
+        peer_env = dict(env, HOME=home, PATH=HACKS + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
         lasting = int((60 + args.warm_up + args.seconds + 5) * 1000)
         saver_command = [args.glimmerkit, "show", "--for", str(lasting), package]
-        peer_command = [PEER, "-root"]
+        peer_command = [PEER, "-root", "-verbose"]
 
-        print("saver: %s; peer: %s -root; %dx%d Xvfb, %d photos, %d rounds of %.0f s" %
-              (" ".join(saver_command[:2]), PEER, WIDTH, HEIGHT, len(photos), args.rounds, args.seconds))
-        print("%-6s %5s %14s %7s %9s %9s %13s" % ("", "round", "cpu ms/frame", "fps", "cpu %", "peak MB",
-                                                 "first frame s"))
+        print("saver: %s; peer: %s; %dx%d Xvfb, %d photos, a warm-up round and %d rounds of %.0f s" %
+              (" ".join(saver_command[:2]), " ".join(peer_command), width, height, len(photos), args.rounds,
+               args.seconds))
+        print("%-6s %6s " % ("", "round") + " ".join("%13s" % column for column in COLUMNS))
+        row = "%-6s %6s " + " ".join("%13.2f" for _ in COLUMNS)
         results = {"saver": [], "peer": []}
-        decodes = []
-        for round_number in range(1, args.rounds + 1):
-            decodes.append(plain_decode_seconds(photos))
-            order = [("saver", saver_command, env, True), ("peer", peer_command, peer_env, False)]
+        for round_number in range(args.rounds + 1):
+            order = [("saver", saver_command, env), ("peer", peer_command, peer_env)]
             if round_number % 2 == 0:
                 order.reverse()
-            for name, command, run_env, drawn_first in order:
-                measured = run(name, command, run_env, args.counter, scratch, args.seconds, args.warm_up,
-                               drawn_first)
-                results[name].append(measured)
-                print("%-6s %5d %14.2f %7.1f %9.1f %9.1f %13.3f" % ((name, round_number) + measured))
-        print("plain decode of the six files (djpeg): %s s" % ", ".join("%.3f" % d for d in decodes))
+            for name, command, run_env in order:
+                figures, output = run(name, command, run_env, args.counter, scratch, xvfb.pid, args.seconds,
+                                      args.warm_up)
+                if name == "peer":
+                    problem = photos_problem(output, photos)
+                    if problem is not None:
+                        fail("the peer did not show the photos: %s; its output:\n%s" % (problem, output))
+                if round_number > 0:
+                    results[name].append(figures)
+                print(row % ((name, round_number or "warm") + figures))
 
         def median(name, index):
             return statistics.median(r[index] for r in results[name])
 
+        medians = {name: [median(name, i) for i in range(len(COLUMNS))] for name in results}
         for name in ("saver", "peer"):
-            print("%-6s %5s %14.2f %7.1f %9.1f %9.1f %13.3f" %
-                  ((name, "median") + tuple(median(name, i) for i in range(5))))
-        decode = statistics.median(decodes)
+            print(row % ((name, "median") + tuple(medians[name])))
+        saver, peer = (dict(zip(COLUMNS, medians[name])) for name in ("saver", "peer"))
+
+        def ratio(column):
+            return saver[column] / peer[column]
+
         print("frame timer: the saver presents %.1f frames a second of the %.0f its 25 ms timer asks for (load %s)" %
-              (median("saver", 1), FRAME_TIMER_FPS, " ".join("%.2f" % l for l in os.getloadavg())))
-        print("ratios: cpu-per-frame %.2f cpu-per-second %.2f memory %.2f first-frame %.2f" %
-              (median("saver", 0) / median("peer", 0), median("saver", 2) / median("peer", 2),
-               median("saver", 3) / median("peer", 3), median("saver", 4) / decode))
+              (saver["fps"], FRAME_TIMER_FPS, " ".join("%.2f" % l for l in os.getloadavg())))
+        print("ratios: cpu-per-frame %.2f cpu-per-second %.2f memory %.2f first-frame %.2f with-x-server %.2f" %
+              (ratio("cpu ms/frame"), ratio("cpu %"), ratio("peak MB"), ratio("first frame s"),
+               ratio("both ms/frame")))
     finally:
         if xvfb is not None:
             xvfb.terminate()

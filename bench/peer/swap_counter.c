@@ -1,14 +1,12 @@
 // Counts the buffers a program presents, for the side-by-side benchmark:
 // loaded with LD_PRELOAD, it passes every eglSwapBuffers, glXSwapBuffers
 // and SDL window-surface update on to the real one and keeps, in the file
-// GLIMMER_SWAP_COUNT_FILE, one line: how many so far, when the first came,
-// when the first came that follows a glFlush (CLOCK_MONOTONIC seconds), and
-// how many of them were eglSwapBuffers (frames that went straight to the
-// display, with no read-back).
-// The saver shows its window, black, before it loads its pictures; its
-// first frame of the solid is the first present after OpenGL drew. The
-// line is rewritten in place at every present, so a reader sees it while
-// the program runs.
+// GLIMMER_SWAP_COUNT_FILE, one line: how many so far, when the first came
+// (CLOCK_MONOTONIC seconds), and how many of them were eglSwapBuffers
+// (frames that went straight to the display, with no read-back). The first
+// present is timed the same way whatever the program presents with, so two
+// programs' first frames compare. The line is rewritten in place at every
+// present, so a reader sees it while the program runs.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,8 +18,7 @@
 
 static int countFile = -2;
 static unsigned long long presented, eglSwaps;
-static double firstAt, firstDrawnAt;
-static int drew;
+static double firstAt;
 
 static void NotePresent(void) {
   if (countFile == -2) {
@@ -32,11 +29,9 @@ static void NotePresent(void) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   double at = (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
   if (presented++ == 0) firstAt = at;
-  if (drew && firstDrawnAt == 0) firstDrawnAt = at;
   if (countFile < 0) return;
   char line[128];
-  int length = snprintf(line, sizeof line, "%20llu %20.6f %20.6f %20llu\n", presented, firstAt, firstDrawnAt,
-                        eglSwaps);
+  int length = snprintf(line, sizeof line, "%20llu %20.6f %20llu\n", presented, firstAt, eglSwaps);
   if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
 }
 
@@ -64,11 +59,4 @@ void glXSwapBuffers(void* display, unsigned long drawable) {
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXSwapBuffers");
   NotePresent();
   real(display, drawable);
-}
-
-void glFlush(void) {
-  static void (*real)(void) = NULL;
-  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glFlush");
-  drew = 1;
-  real();
 }

@@ -31,24 +31,25 @@ bool IsCloseInput(UINT message) {
 void ApplyMouseMoveRule(HWND window) {
   POINT now{};
   GetCursorPos(&now);
-  LONG dx = now.x - savedCursorPos.x, dy = now.y - savedCursorPos.y;
+  LONG dx = now.x - saverHost.savedCursorPos.x, dy = now.y - saverHost.savedCursorPos.y;
   DWORD distance = static_cast<DWORD>(dx < 0 ? -dx : dx) + static_cast<DWORD>(dy < 0 ? -dy : dy);
-  if (distance > mouseMoveThreshold) {
+  if (distance > saverHost.mouseMoveThreshold) {
     PostClose(window);
-    savedCursorPos = now;
+    saverHost.savedCursorPos = now;
   }
 }
 
 void DetachInputMethod(HWND window) {
-  imeModule = GetModuleHandleA("IMM32.DLL");
-  if (imeModule == nullptr) return;
-  associateContext = ExportAs<AssociateContextProc>(GetProcAddress(imeModule, "ImmAssociateContext"));
-  if (associateContext != nullptr) savedInputContext = associateContext(window, nullptr);
+  saverHost.imeModule = GetModuleHandleA("IMM32.DLL");
+  if (saverHost.imeModule == nullptr) return;
+  saverHost.associateContext =
+      ExportAs<AssociateContextProc>(GetProcAddress(saverHost.imeModule, "ImmAssociateContext"));
+  if (saverHost.associateContext != nullptr) saverHost.savedInputContext = saverHost.associateContext(window, nullptr);
 }
 
 void RestoreInputMethod(HWND window) {
-  if (imeModule != nullptr && associateContext != nullptr && savedInputContext != nullptr)
-    associateContext(window, savedInputContext);
+  if (saverHost.imeModule != nullptr && saverHost.associateContext != nullptr && saverHost.savedInputContext != nullptr)
+    saverHost.associateContext(window, saverHost.savedInputContext);
 }
 
 }  // namespace
@@ -57,8 +58,8 @@ LRESULT CALLBACK SaverClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE:
       DetachInputMethod(window);
-      GetCursorPos(&savedCursorPos);
-      if (!previewMode) HideCursor();
+      GetCursorPos(&saverHost.savedCursorPos);
+      if (!saverHost.previewMode) HideCursor();
       break;
     case WM_DESTROY:
       RestoreInputMethod(window);
@@ -67,12 +68,12 @@ LRESULT CALLBACK SaverClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETTEXT:
       return 0;  // the title never changes
     case WM_PAINT:
-      if (closing) return DefWindowProcA(window, message, wParam, lParam);
-      if (!previewMode) HideCursor();
+      if (saverHost.closing) return DefWindowProcA(window, message, wParam, lParam);
+      if (!saverHost.previewMode) HideCursor();
       break;
     case WM_HELP:
     case WM_CONTEXTMENU:
-      if (previewMode) {
+      if (saverHost.previewMode) {
         // Help asked over the preview is the host's to give.
         HWND parent = GetParent(window);
         if (parent != nullptr && IsWindow(parent))
@@ -83,32 +84,32 @@ LRESULT CALLBACK SaverClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
       // Switching away and starting the system's saver are dropped while
       // the full-screen saver runs; wParam is compared whole.
-      if (!previewMode && (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW || wParam == SC_SCREENSAVE))
+      if (!saverHost.previewMode && (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW || wParam == SC_SCREENSAVE))
         return 0;
       break;
     case WM_TIMER:
-      if (closing) return 0;
+      if (saverHost.closing) return 0;
       Sleep(0);
       break;
     default:
-      if (closing && IsCloseInput(message)) return DefWindowProcA(window, message, wParam, lParam);
+      if (saverHost.closing && IsCloseInput(message)) return DefWindowProcA(window, message, wParam, lParam);
       break;
   }
   return ScreenSaverProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!previewMode && !closing) {
+  if (!saverHost.previewMode && !saverHost.closing) {
     bool rulesApply = true;
     if (message == WM_CLOSE) {
-      if (isWin9x && !ConfirmClose(window)) {
-        GetCursorPos(&savedCursorPos);
+      if (saverHost.isWin9x && !ConfirmClose(window)) {
+        GetCursorPos(&saverHost.savedCursorPos);
         return 0;
       }
       rulesApply = false;
-    } else if (message == WM_APP && isWin9x) {
-      return verifyPassword != nullptr ? verifyPassword(window) : 1;
-    } else if (message == WM_APP || verifying) {
+    } else if (message == WM_APP && saverHost.isWin9x) {
+      return saverHost.verifyPassword != nullptr ? saverHost.verifyPassword(window) : 1;
+    } else if (message == WM_APP || saverHost.verifying) {
       // The close rules wait while the verifier asks for the password.
       rulesApply = false;
     }
@@ -140,31 +141,31 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
       }
     }
   }
-  if (autoPlayMessage != 0 && message == autoPlayMessage) {
+  if (saverHost.autoPlayMessage != 0 && message == saverHost.autoPlayMessage) {
     // A nonzero answer asks the shell to cancel AutoPlay.
     PostClose(window);
-    return verifyPassword != nullptr ? 1 : 0;
+    return saverHost.verifyPassword != nullptr ? 1 : 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 BOOL ConfirmClose(HWND window) {
-  if (verifying) return FALSE;
-  if (verifyPassword == nullptr) {
-    closing = 1;
+  if (saverHost.verifying) return FALSE;
+  if (saverHost.verifyPassword == nullptr) {
+    saverHost.closing = 1;
     return TRUE;
   }
   DWORD now = GetTickCount();
-  if (lastVerifyTick != 0xFFFFFFFF && now - lastVerifyTick < kVerifyQuietMs) return FALSE;
-  verifying = true;
+  if (saverHost.lastVerifyTick != 0xFFFFFFFF && now - saverHost.lastVerifyTick < kVerifyQuietMs) return FALSE;
+  saverHost.verifying = true;
   // The saver's own timers wait while the user answers.
   MSG waiting;
   PeekMessageA(&waiting, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
   PeekMessageA(&waiting, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
   LRESULT result = SendMessageA(window, WM_APP, 0, 0);
-  closing = static_cast<DWORD>(result);
-  verifying = false;
+  saverHost.closing = static_cast<DWORD>(result);
+  saverHost.verifying = false;
   if (result == 0) HideCursor();
-  lastVerifyTick = GetTickCount();
-  return closing;
+  saverHost.lastVerifyTick = GetTickCount();
+  return saverHost.closing;
 }

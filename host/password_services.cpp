@@ -23,21 +23,22 @@ bool PasswordSettingOn(HKEY desktop) {
 }  // namespace
 
 void SetSaverRunning(BOOL on) {
-  if (!isWin9x) return;
+  if (!saverHost.isWin9x) return;
   BOOL previous = on;
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on, &previous, 0);
 }
 
 void LoadPasswordVerifier() {
-  if (!isWin9x) return;
-  if (passwordModule != nullptr) UnloadPasswordVerifier();
+  if (!saverHost.isWin9x) return;
+  if (saverHost.passwordModule != nullptr) UnloadPasswordVerifier();
   HKEY desktop = nullptr;
   if (RegOpenKeyA(HKEY_CURRENT_USER, kDesktopKey, &desktop) != ERROR_SUCCESS) return;
   if (PasswordSettingOn(desktop)) {
-    passwordModule = LoadLibraryA("PASSWORD.CPL");
-    if (passwordModule != nullptr) {
-      verifyPassword = ExportAs<VerifyPasswordProc>(GetProcAddress(passwordModule, "VerifyScreenSavePwd"));
-      if (verifyPassword != nullptr) {
+    saverHost.passwordModule = LoadLibraryA("PASSWORD.CPL");
+    if (saverHost.passwordModule != nullptr) {
+      saverHost.verifyPassword =
+          ExportAs<VerifyPasswordProc>(GetProcAddress(saverHost.passwordModule, "VerifyScreenSavePwd"));
+      if (saverHost.verifyPassword != nullptr) {
         SetSaverRunning(TRUE);
       } else {
         UnloadPasswordVerifier();
@@ -48,11 +49,11 @@ void LoadPasswordVerifier() {
 }
 
 void UnloadPasswordVerifier() {
-  if (!isWin9x || passwordModule == nullptr) return;
-  FreeLibrary(passwordModule);
-  passwordModule = nullptr;
-  if (verifyPassword != nullptr) {
-    verifyPassword = nullptr;
+  if (!saverHost.isWin9x || saverHost.passwordModule == nullptr) return;
+  FreeLibrary(saverHost.passwordModule);
+  saverHost.passwordModule = nullptr;
+  if (saverHost.verifyPassword != nullptr) {
+    saverHost.verifyPassword = nullptr;
     SetSaverRunning(FALSE);
   }
 }

@@ -50,7 +50,7 @@ int Dispatch(LPCSTR arguments) {
       return ShowSettingsOwnedBy(CharNextA(p));
     case 'A':
     case 'a':
-      if (!isWin9x) return -1;
+      if (!saverHost.isWin9x) return -1;
       return StartPasswordChange(SkipBlanks(CharNextA(p)));
     default:
       return -1;
@@ -139,8 +139,8 @@ void SaverEntry() {
 }
 
 int RunSaverMode(HINSTANCE instance, LPSTR arguments) {
-  saverInstance = instance;
-  isWin9x = ReportsWin9x();
+  saverHost.saverInstance = instance;
+  saverHost.isWin9x = ReportsWin9x();
   GuardedMode mode{arguments, 0};
   if (!RunUnderExceptionGuard(RunGuarded, FaultFilter, &mode)) {
     // The mode was abandoned: tell the system no saver runs any more, and

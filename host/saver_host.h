@@ -28,8 +28,7 @@
 // message in place of DefWindowProcA and returns its result.
 extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of the settings dialog, resource 2003.
-extern "C" INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
-                                                        LPARAM lParam);
+extern "C" INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The settings dialog's template number.
 constexpr WORD kSettingsDialogId = 2003;
@@ -93,20 +92,24 @@ void LoadPasswordVerifier();
 void UnloadPasswordVerifier();
 void ChangeSaverPassword(HWND owner);
 
-// ---- the saver host state (one set per process) ---------------------------------------
+// ---- the saver host state (one record per process) ----------------------------------
 
-extern HINSTANCE saverInstance;
-extern bool isWin9x;
-extern bool previewMode;
-extern HWND saverWindow;
-extern UINT autoPlayMessage;
-extern DWORD closing;
-extern bool verifying;
-extern DWORD lastVerifyTick;
-extern POINT savedCursorPos;
-extern DWORD mouseMoveThreshold;
-extern HMODULE imeModule;
-extern AssociateContextProc associateContext;
-extern InputContext savedInputContext;
-extern HMODULE passwordModule;
-extern VerifyPasswordProc verifyPassword;
+struct SaverHost {
+  HINSTANCE saverInstance = nullptr;
+  bool isWin9x = false;
+  bool previewMode = false;
+  // The saver window while it exists.
+  HWND saverWindow = nullptr;
+  UINT autoPlayMessage = 0;  // 0 matches no message
+  DWORD closing = 0;
+  bool verifying = false;
+  DWORD lastVerifyTick = 0xFFFFFFFF;  // no verification yet
+  POINT savedCursorPos = {0, 0};
+  DWORD mouseMoveThreshold = 4;
+  HMODULE imeModule = nullptr;
+  AssociateContextProc associateContext = nullptr;
+  InputContext savedInputContext = nullptr;
+  HMODULE passwordModule = nullptr;
+  VerifyPasswordProc verifyPassword = nullptr;
+};
+extern SaverHost saverHost;

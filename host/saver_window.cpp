@@ -24,10 +24,10 @@ bool RaiseRunningSaver() {
 
 int RunSaver(HWND parent) {
   WNDCLASSA saverClass{};
-  saverClass.hIcon = LoadIconA(saverInstance, kClassIconName);
+  saverClass.hIcon = LoadIconA(saverHost.saverInstance, kClassIconName);
   saverClass.style = kSaverClassStyle;
   saverClass.lpfnWndProc = SaverClassProc;
-  saverClass.hInstance = saverInstance;
+  saverClass.hInstance = saverHost.saverInstance;
   saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   saverClass.lpszClassName = kSaverClassName;
 
@@ -37,7 +37,7 @@ int RunSaver(HWND parent) {
   if (parent != nullptr) {
     GetClientRect(parent, &area);
     area.left = area.top = 0;
-    previewMode = true;
+    saverHost.previewMode = true;
     style = kPreviewStyle;
     title = kPreviewTitle;
   } else {
@@ -51,17 +51,17 @@ int RunSaver(HWND parent) {
     LoadPasswordVerifier();
   }
 
-  autoPlayMessage = isWin9x ? RegisterWindowMessageA("QueryCancelAutoPlay") : 0;
+  saverHost.autoPlayMessage = saverHost.isWin9x ? RegisterWindowMessageA("QueryCancelAutoPlay") : 0;
 
   if (RegisterClassA(&saverClass) != 0) {
-    saverWindow = CreateWindowExA(exStyle, kSaverClassName, title, style, area.left, area.top,
-                                  area.right - area.left, area.bottom - area.top, parent, nullptr,
-                                  saverInstance, nullptr);
+    saverHost.saverWindow =
+        CreateWindowExA(exStyle, kSaverClassName, title, style, area.left, area.top, area.right - area.left,
+                        area.bottom - area.top, parent, nullptr, saverHost.saverInstance, nullptr);
   }
 
   int result = kNoWindowExitCode;
-  if (saverWindow != nullptr) {
-    if (!previewMode) SetForegroundWindow(saverWindow);
+  if (saverHost.saverWindow != nullptr) {
+    if (!saverHost.previewMode) SetForegroundWindow(saverHost.saverWindow);
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);

@@ -3,6 +3,6 @@
 #include "host/saver_host.h"
 
 int ShowSettingsBox(HWND owner) {
-  return static_cast<int>(DialogBoxParamA(saverInstance, MAKEINTRESOURCEA(kSettingsDialogId), owner,
+  return static_cast<int>(DialogBoxParamA(saverHost.saverInstance, MAKEINTRESOURCEA(kSettingsDialogId), owner,
                                           ScreenSaverConfigureDialog, 0));
 }

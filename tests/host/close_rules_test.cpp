@@ -18,7 +18,7 @@ std::function<void()> MoveBy(int dx, int dy) {
 }
 
 std::function<void()> Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return [=] { PostMessageA(saverWindow, message, wParam, lParam); };
+  return [=] { PostMessageA(saverHost.saverWindow, message, wParam, lParam); };
 }
 
 struct MoveCase {
@@ -132,7 +132,7 @@ TEST(CloseRules, NothingButTheAutoPlayMessageClosesAPreview) {
   script.push_back({at += 100, Post(WM_ACTIVATEAPP, 0)});
   Outcome outcome = run.Run(arguments, script, at + 1000);
   EXPECT_TRUE(outcome.sawWindow);
-  EXPECT_TRUE(previewMode);
+  EXPECT_TRUE(saverHost.previewMode);
   EXPECT_TRUE(outcome.ranToLimit);
   EXPECT_EQ(outcome.closeAtMs, -1);
   EXPECT_TRUE(ScreenSaw(WM_KEYDOWN));
@@ -141,10 +141,10 @@ TEST(CloseRules, NothingButTheAutoPlayMessageClosesAPreview) {
   Outcome autoPlay = run.Run(arguments, {{300, [] {
                                            UINT message = RegisterWindowMessageA("QueryCancelAutoPlay");
                                            // No verifier in preview: the shell is not asked to cancel.
-                                           EXPECT_EQ(SendMessageA(saverWindow, message, 0, 0), 0);
+                                           EXPECT_EQ(SendMessageA(saverHost.saverWindow, message, 0, 0), 0);
                                          }}},
                              3000);
-  EXPECT_NE(autoPlayMessage, 0u);
+  EXPECT_NE(saverHost.autoPlayMessage, 0u);
   EXPECT_EQ(autoPlay.closeAtMs, 300);
   EXPECT_FALSE(autoPlay.ranToLimit);
   EXPECT_EQ(autoPlay.result, 0);
@@ -155,7 +155,7 @@ TEST(CloseRules, TheAutoPlayMessageMeansNothingOnTheNtFamily) {
   PlaceCursorAtReference();
   UINT message = RegisterWindowMessageA("QueryCancelAutoPlay");
   Outcome outcome = run.Run("/s", {{100, Post(message)}}, 1000);
-  EXPECT_EQ(autoPlayMessage, 0u);
+  EXPECT_EQ(saverHost.autoPlayMessage, 0u);
   EXPECT_TRUE(outcome.ranToLimit);
 }
 
@@ -171,7 +171,7 @@ TEST(SaverClassProc, DropsSwitchingAndTheSystemSaverFullScreenOnly) {
   for (const Case& c : cases) {
     PlaceCursorAtReference();
     LRESULT answer = -5;
-    run.Run("/s", {{100, [&] { answer = SendMessageA(saverWindow, WM_SYSCOMMAND, c.command, 0); }}}, 500);
+    run.Run("/s", {{100, [&] { answer = SendMessageA(saverHost.saverWindow, WM_SYSCOMMAND, c.command, 0); }}}, 500);
     EXPECT_EQ(ScreenSaw(WM_SYSCOMMAND), c.reachesScreen) << std::hex << c.command;
     if (!c.reachesScreen) {
       EXPECT_EQ(answer, 0) << std::hex << c.command;
@@ -180,7 +180,7 @@ TEST(SaverClassProc, DropsSwitchingAndTheSystemSaverFullScreenOnly) {
 
   HWND host = platform::CreateForeignWindow(RECT{0, 0, 320, 240});
   std::string preview = "/p" + std::to_string(reinterpret_cast<uintptr_t>(host));
-  run.Run(preview, {{100, [] { SendMessageA(saverWindow, WM_SYSCOMMAND, SC_SCREENSAVE, 0); }}}, 500);
+  run.Run(preview, {{100, [] { SendMessageA(saverHost.saverWindow, WM_SYSCOMMAND, SC_SCREENSAVE, 0); }}}, 500);
   EXPECT_TRUE(ScreenSaw(WM_SYSCOMMAND));
 }
 
@@ -193,10 +193,10 @@ TEST(SaverClassProc, KeepsItsTitleAndHidesTheCursorFullScreen) {
   run.Run("/s",
           {{100,
             [&] {
-              setText = SendMessageA(saverWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Other"));
-              SetWindowTextA(saverWindow, "Other");
+              setText = SendMessageA(saverHost.saverWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Other"));
+              SetWindowTextA(saverHost.saverWindow, "Other");
               char text[64] = {};
-              GetWindowTextA(saverWindow, text, sizeof text);
+              GetWindowTextA(saverHost.saverWindow, text, sizeof text);
               title = text;
               hiddenWhileRunning = !platform::CursorShown();
             }}},
@@ -216,8 +216,8 @@ TEST(SaverClassProc, HelpOverThePreviewIsAnsweredForTheHost) {
   run.Run(preview,
           {{100,
             [&] {
-              help = SendMessageA(saverWindow, WM_HELP, 0, 0);
-              menu = SendMessageA(saverWindow, WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+              help = SendMessageA(saverHost.saverWindow, WM_HELP, 0, 0);
+              menu = SendMessageA(saverHost.saverWindow, WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
               cursorShown = platform::CursorShown();
             }}},
           500);
@@ -246,8 +246,8 @@ InputContext WINAPI ImmAssociateContext(HWND window, InputContext context) {
 TEST(SaverClassProc, TheInputMethodIsDetachedOnlyWhenIMM32IsAlreadyLoaded) {
   SaverRun run;
   run.Run("/s", {{100, MoveBy(50, 50)}});
-  EXPECT_EQ(imeModule, nullptr);
-  EXPECT_EQ(associateContext, nullptr);
+  EXPECT_EQ(saverHost.imeModule, nullptr);
+  EXPECT_EQ(saverHost.associateContext, nullptr);
 
   const platform::ModuleExport exports[] = {
       {"ImmAssociateContext", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(ImmAssociateContext))}};
@@ -264,10 +264,10 @@ TEST(SaverClassProc, TheInputMethodIsDetachedOnlyWhenIMM32IsAlreadyLoaded) {
     contextGivenBack = given;
     HWND created = nullptr;
     run.Run("/s", {{100, [&created] {
-                      created = saverWindow;
+                      created = saverHost.saverWindow;
                       platform::InjectMouseMove(0, 0);
                     }}});
-    EXPECT_EQ(imeModule, imm);
+    EXPECT_EQ(saverHost.imeModule, imm);
     ASSERT_GE(contextCalls.size(), 1u);
     EXPECT_EQ(contextCalls[0].window, created);
     EXPECT_EQ(contextCalls[0].context, nullptr);

@@ -28,7 +28,7 @@ struct AtCreation {
 void WatchCreation(SaverRun& run, AtCreation* seen) {
   run.SetAnswer([seen](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
     if (message == WM_CREATE) {
-      seen->verifierLoaded = passwordModule != nullptr && verifyPassword != nullptr &&
+      seen->verifierLoaded = saverHost.passwordModule != nullptr && saverHost.verifyPassword != nullptr &&
                              platform::LoadedLayerModule("PASSWORD.CPL") != nullptr;
       seen->saverRunning = platform::ScreenSaverRunningSetting();
     }
@@ -57,7 +57,7 @@ TEST_F(Win9xPassword, TheVerifierIsLoadedBeforeTheWindowAndFreedAfterTheLoop) {
   EXPECT_EQ(Verifier().calls, 1);
   EXPECT_EQ(outcome.result, 0);
   EXPECT_FALSE(outcome.ranToLimit);
-  EXPECT_EQ(passwordModule, nullptr);
+  EXPECT_EQ(saverHost.passwordModule, nullptr);
   EXPECT_EQ(platform::LoadedLayerModule("PASSWORD.CPL"), nullptr);
   EXPECT_FALSE(platform::ScreenSaverRunningSetting());
 }
@@ -68,7 +68,7 @@ TEST_F(Win9xPassword, AWrongAnswerKeepsTheSaverAndACloseSoonAfterIsRefusedWithou
   Verifier().answers = {FALSE, TRUE};
   HWND asked = nullptr;
   Verifier().whileAsking = [&asked] {
-    asked = saverWindow;
+    asked = saverHost.saverWindow;
     Sleep(1000);
   };
   bool cursorHiddenAfterRefusal = false;
@@ -82,7 +82,7 @@ TEST_F(Win9xPassword, AWrongAnswerKeepsTheSaverAndACloseSoonAfterIsRefusedWithou
                                      }},
                                     {1290, [&] {
                                        callsAfterQuietClose = Verifier().calls;
-                                       EXPECT_NE(saverWindow, nullptr);
+                                       EXPECT_NE(saverHost.saverWindow, nullptr);
                                      }},
                                     {1350, PressKey()}});  // 250 ms after: asks again
   EXPECT_TRUE(cursorHiddenAfterRefusal);
@@ -101,11 +101,11 @@ TEST_F(Win9xPassword, InputWhileTheVerifierAsksNeitherClosesNorAsksAgain) {
   Verifier().answers = {FALSE};
   HWND asked = nullptr;
   Verifier().whileAsking = [&asked] {
-    asked = saverWindow;
+    asked = saverHost.saverWindow;
     // The verifier's own modal loop dispatches what comes meanwhile.
     platform::InjectKey('Q', true);
     platform::InjectMouseMove(400, 400);
-    PostMessageA(saverWindow, WM_CLOSE, 0, 0);
+    PostMessageA(saverHost.saverWindow, WM_CLOSE, 0, 0);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     platform::InjectKey('Q', false);
@@ -115,8 +115,8 @@ TEST_F(Win9xPassword, InputWhileTheVerifierAsksNeitherClosesNorAsksAgain) {
   EXPECT_EQ(Verifier().lastWindow, asked);
   EXPECT_TRUE(outcome.ranToLimit);
   // The refusal took the pointer's place as the new reference.
-  EXPECT_EQ(savedCursorPos.x, 400);
-  EXPECT_EQ(savedCursorPos.y, 400);
+  EXPECT_EQ(saverHost.savedCursorPos.x, 400);
+  EXPECT_EQ(saverHost.savedCursorPos.y, 400);
 }
 
 TEST_F(Win9xPassword, WithoutThePasswordSettingTheFirstCloseEndsTheSaver) {
@@ -141,7 +141,7 @@ TEST_F(Win9xPassword, WithoutThePasswordSettingTheFirstCloseEndsTheSaver) {
     EXPECT_FALSE(seen.saverRunning) << c.name;
     EXPECT_EQ(Verifier().calls, 0) << c.name;
     EXPECT_EQ(outcome.closeAtMs, 100) << c.name;
-    EXPECT_EQ(closing, 1u) << c.name;
+    EXPECT_EQ(saverHost.closing, 1u) << c.name;
     EXPECT_EQ(outcome.result, 0) << c.name;
   }
 }
@@ -181,7 +181,7 @@ TEST_F(Win9xPassword, APreviewNeverLoadsTheVerifierAndClosesWithoutIt) {
   WatchCreation(run_, &seen);
   HWND host = platform::CreateForeignWindow(RECT{0, 0, 200, 150});
   Outcome outcome = run_.Run("/p " + std::to_string(reinterpret_cast<uintptr_t>(host)),
-                             {{100, [] { PostMessageA(saverWindow, WM_CLOSE, 0, 0); }}});
+                             {{100, [] { PostMessageA(saverHost.saverWindow, WM_CLOSE, 0, 0); }}});
   EXPECT_FALSE(seen.verifierLoaded);
   EXPECT_EQ(Verifier().calls, 0);
   EXPECT_EQ(outcome.closeAtMs, 100);
@@ -193,7 +193,7 @@ TEST_F(Win9xPassword, TheAutoPlayMessageClosesAndAsksTheShellToCancelWhileAVerif
   Verifier().answers = {TRUE};
   LRESULT answer = -5;
   Outcome outcome = run_.Run("/s", {{100, [&answer] {
-                                       answer = SendMessageA(saverWindow, autoPlayMessage, 0, 0);
+                                       answer = SendMessageA(saverHost.saverWindow, saverHost.autoPlayMessage, 0, 0);
                                      }}});
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(outcome.closeAtMs, 100);
@@ -219,16 +219,16 @@ TEST_F(Win9xPassword, AWindowThatCannotBeCreatedStillUnloadsTheVerifier) {
 TEST_F(Win9xPassword, ASecondLoadFreesTheFirst) {
   run_.WriteSettings(PasswordSetting("dword:00000001"));
   ResetHostState();
-  isWin9x = true;
+  saverHost.isWin9x = true;
   LoadPasswordVerifier();
   LoadPasswordVerifier();
-  EXPECT_NE(verifyPassword, nullptr);
+  EXPECT_NE(saverHost.verifyPassword, nullptr);
   EXPECT_TRUE(platform::ScreenSaverRunningSetting());
   UnloadPasswordVerifier();
   EXPECT_EQ(platform::LoadedLayerModule("PASSWORD.CPL"), nullptr);
   EXPECT_FALSE(platform::ScreenSaverRunningSetting());
   UnloadPasswordVerifier();  // nothing left to free
-  EXPECT_EQ(passwordModule, nullptr);
+  EXPECT_EQ(saverHost.passwordModule, nullptr);
 }
 
 TEST_F(Win9xPassword, AFaultSwitchesSaverRunningOff) {
@@ -256,11 +256,11 @@ TEST(NtPassword, TheNtFamilyLoadsNoVerifierWhateverTheSetting) {
   AtCreation seen;
   WatchCreation(run, &seen);
   Outcome outcome = run.Run("/s", {{100, PressKey()}});
-  EXPECT_FALSE(isWin9x);
+  EXPECT_FALSE(saverHost.isWin9x);
   EXPECT_FALSE(seen.verifierLoaded);
   EXPECT_FALSE(seen.saverRunning);
   EXPECT_EQ(Verifier().calls, 0);
-  EXPECT_EQ(closing, 0u);  // the first close destroys the window unconfirmed
+  EXPECT_EQ(saverHost.closing, 0u);  // the first close destroys the window unconfirmed
   EXPECT_EQ(outcome.closeAtMs, 100);
   EXPECT_EQ(outcome.result, 0);
 }

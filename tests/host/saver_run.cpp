@@ -8,23 +8,7 @@
 
 namespace host_test {
 
-void ResetHostState() {
-  saverInstance = nullptr;
-  isWin9x = false;
-  previewMode = false;
-  saverWindow = nullptr;
-  autoPlayMessage = 0;
-  closing = 0;
-  verifying = false;
-  lastVerifyTick = 0xFFFFFFFF;
-  savedCursorPos = POINT{0, 0};
-  mouseMoveThreshold = 4;
-  imeModule = nullptr;
-  associateContext = nullptr;
-  savedInputContext = nullptr;
-  passwordModule = nullptr;
-  verifyPassword = nullptr;
-}
+void ResetHostState() { saverHost = SaverHost{}; }
 
 SaverRun::SaverRun() {
   setenv("GLIMMER_REGISTRY", SettingsPath().c_str(), 1);
@@ -35,9 +19,7 @@ SaverRun::SaverRun() {
 
 SaverRun::~SaverRun() { unsetenv("GLIMMER_PLATFORM"); }
 
-void SaverRun::WriteSettings(const std::string& sections) {
-  scratch_.Write("user.reg", "REGEDIT4\n\n" + sections);
-}
+void SaverRun::WriteSettings(const std::string& sections) { scratch_.Write("user.reg", "REGEDIT4\n\n" + sections); }
 
 unsigned SaverRun::Elapsed() const { return static_cast<unsigned>(platform::ClockNow() - start_); }
 
@@ -51,7 +33,7 @@ Outcome SaverRun::Run(const std::string& arguments, std::vector<Step> script, un
   for (Step& step : script) events.push_back(platform::ScheduleEvent(start_ + step.atMs, step.action));
   events.push_back(platform::ScheduleEvent(start_ + limitMs, [&outcome] {
     outcome.ranToLimit = true;
-    if (saverWindow != nullptr) DestroyWindow(saverWindow);
+    if (saverHost.saverWindow != nullptr) DestroyWindow(saverHost.saverWindow);
   }));
   SetScreenAnswer([this, &outcome](HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_CREATE) outcome.sawWindow = true;

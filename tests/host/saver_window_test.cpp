@@ -17,13 +17,13 @@ struct Seen {
 
 std::function<void()> Look(Seen* seen) {
   return [seen] {
-    GetWindowRect(saverWindow, &seen->rect);
-    seen->style = GetWindowLongA(saverWindow, GWL_STYLE);
-    seen->exStyle = GetWindowLongA(saverWindow, GWL_EXSTYLE);
-    seen->parent = GetParent(saverWindow);
-    GetClassInfoA(saverInstance, kSaverClassName, &seen->saverClass);
+    GetWindowRect(saverHost.saverWindow, &seen->rect);
+    seen->style = GetWindowLongA(saverHost.saverWindow, GWL_STYLE);
+    seen->exStyle = GetWindowLongA(saverHost.saverWindow, GWL_EXSTYLE);
+    seen->parent = GetParent(saverHost.saverWindow);
+    GetClassInfoA(saverHost.saverInstance, kSaverClassName, &seen->saverClass);
     seen->foreground = GetForegroundWindow();
-    DestroyWindow(saverWindow);
+    DestroyWindow(saverHost.saverWindow);
   };
 }
 
@@ -39,7 +39,7 @@ TEST(SaverWindow, FullScreenCoversTheDisplayAboveEverything) {
   EXPECT_EQ(static_cast<DWORD>(seen.style) & 0xFFFF0000u, 0x96000000u);
   EXPECT_TRUE(seen.exStyle & WS_EX_TOPMOST);
   EXPECT_EQ(seen.parent, nullptr);
-  EXPECT_EQ(seen.foreground, saverWindow);
+  EXPECT_EQ(seen.foreground, saverHost.saverWindow);
   EXPECT_EQ(seen.saverClass.style, 0x2Bu);
   EXPECT_EQ(seen.saverClass.hCursor, nullptr);
 }

@@ -208,7 +208,7 @@ int RunTheSaver() {
 
 // The tool, not input, ends the saver: no close rule is asked.
 void EndTheSaver() {
-  if (IsWindow(saverWindow)) DestroyWindow(saverWindow);
+  if (IsWindow(saverHost.saverWindow)) DestroyWindow(saverHost.saverWindow);
 }
 
 struct SnapshotPlan {
@@ -222,7 +222,7 @@ SnapshotPlan* thePlan = nullptr;
 VOID CALLBACK TakeSnapshot(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   thePlan->taken = true;
-  const SaverScreen* screen = SaverScreenOf(saverWindow);
+  const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
   thePlan->scene = screen != nullptr && screen->sceneWindow != nullptr;
   thePlan->written = platform::WriteSnapshotPng(thePlan->path.c_str(), nullptr);
   EndTheSaver();
@@ -330,7 +330,7 @@ int RunShowCommand(int argc, char** argv) {
   root.RemoveOnSignal();
   if (lasting > 0) SetTimer(nullptr, 0, UINT(lasting), EndShow);
   int result = RunTheSaver();
-  if (result == 0 && saverWindow == nullptr)
+  if (result == 0 && saverHost.saverWindow == nullptr)
     return CommandError(kName, "a saver is showing already; it has been brought to the front");
   if (result != 0) return CommandError(kName, "the saver did not start with this package");
   return 0;

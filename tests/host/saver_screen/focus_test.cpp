@@ -40,13 +40,13 @@ TEST_P(SceneFollowsFocus, Table) {
   for (const FocusStep& step : c.steps) {
     run.At(step.at, [&, step] {
       if (step.focus == Focus::kLose) SetFocus(nullptr);
-      if (step.focus == Focus::kReturn) SetFocus(saverWindow);
+      if (step.focus == Focus::kReturn) SetFocus(saverHost.saverWindow);
     });
     run.At(step.at + 1, [&, step] {
       SCOPED_TRACE("at " + std::to_string(step.at));
       if (step.expected == Scene::kPresent) {
         ASSERT_TRUE(IsWindow(Screen().sceneWindow));
-        EXPECT_TRUE(IsChild(saverWindow, Screen().sceneWindow));
+        EXPECT_TRUE(IsChild(saverHost.saverWindow, Screen().sceneWindow));
         if (Screen().sceneWindow != first && (made.empty() || made.back() != Screen().sceneWindow)) made.push_back(Screen().sceneWindow);
       } else {
         EXPECT_EQ(Screen().sceneWindow, nullptr);

@@ -58,7 +58,7 @@ TEST_P(SaverLayout, SceneFillsTheScreenLessTheBannerLine) {
         for (int x = 0; x < 320; ++x) ASSERT_FALSE(Lit(Pixel(x, y), 200)) << x << "," << y;
     }
     // A timer that exists can be killed once.
-    EXPECT_EQ(KillTimer(saverWindow, kBannerTimer) != FALSE, c.bannerTimer);
+    EXPECT_EQ(KillTimer(saverHost.saverWindow, kBannerTimer) != FALSE, c.bannerTimer);
     checked = true;
   });
   EXPECT_EQ(run.Run(5000, c.preview), 0);
@@ -95,7 +95,7 @@ TEST(SaverLayout, ClipBoxLargerThanTheScreenMetrics) {
     run.At(uint64_t(tick) * 200 + 1, [&, tick] {
       SCOPED_TRACE("after tick " + std::to_string(tick));
       RECT saver;
-      GetWindowRect(saverWindow, &saver);
+      GetWindowRect(saverHost.saverWindow, &saver);
       EXPECT_EQ(saver.right, 480);
       EXPECT_EQ(saver.bottom, 360);
       RECT scene;

@@ -75,7 +75,7 @@ TEST(SaverScreenLifecycle, ThousandFocusCyclesLeaveNothingBehind) {
     run.At(start + 1, [=] {
       if (cycle % 50 == 0) ExpectReleased(*held);
     });
-    run.At(start + 100, [] { SetFocus(saverWindow); });
+    run.At(start + 100, [] { SetFocus(saverHost.saverWindow); });
     run.At(start + 1101, [&, cycle] {
       if (IsWindow(Screen().sceneWindow) && Screen().sceneWindow != held->window) ++rebuilt;
       if (cycle == 99) {

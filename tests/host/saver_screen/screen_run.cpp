@@ -20,14 +20,14 @@ PackageContents PanelPackage(const std::string& banner, uint32_t rgb) {
 }
 
 ScreenRun::ScreenRun(int width, int height) : width_(width), height_(height), root_(width, height, kStart) {
-  saverInstance = GetModuleHandleA(nullptr);
+  saverHost.saverInstance = GetModuleHandleA(nullptr);
 }
 
 void ScreenRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }
 
 int ScreenRun::Run(uint64_t endMs, bool preview) {
   At(endMs, [] {
-    if (IsWindow(saverWindow)) PostMessageA(saverWindow, WM_CLOSE, 0, 0);
+    if (IsWindow(saverHost.saverWindow)) PostMessageA(saverHost.saverWindow, WM_CLOSE, 0, 0);
   });
   HWND host = nullptr;
   if (preview) host = platform::CreateForeignWindow(RECT{0, 0, width_, height_});
@@ -38,7 +38,7 @@ int ScreenRun::Run(uint64_t endMs, bool preview) {
 
 const SaverScreen& Screen() {
   static const SaverScreen none;
-  const SaverScreen* screen = SaverScreenOf(saverWindow);
+  const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
   if (screen == nullptr) ADD_FAILURE() << "no saver screen";
   return screen != nullptr ? *screen : none;
 }

@@ -112,7 +112,7 @@ TEST(SaverSoak, EightHoursOfFocusChangesAndSongsLeaveNothingBehind) {
       run.At(top, [] { SetFocus(nullptr); });
       if ((top >= kWarmUp && top % kHour == 0) || top + kMinute >= kRunLength)
         run.At(top + kReadingAt, [&, top] { readings.push_back(TakeReading(top + kReadingAt)); });
-      run.At(top + kFocusAway, [] { SetFocus(saverWindow); });
+      run.At(top + kFocusAway, [] { SetFocus(saverHost.saverWindow); });
     }
     run.At(top + kSceneCheckAt, [&] {
       // The scene is back, new, drawing its panel, and a song plays.

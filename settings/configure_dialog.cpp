@@ -9,8 +9,7 @@
 #include "settings/settings_dialogs.h"
 #include "songs/sound_setting.h"
 
-char savedSaverName[260];
-char webAddress[256];
+ConfigureDialogState configureDialog;
 
 namespace {
 
@@ -63,7 +62,7 @@ void LoadSaver(HWND dialog, HFILE package, const char* packagePath) {
     FreePackageText(name);
     return;
   }
-  std::snprintf(savedSaverName, sizeof savedSaverName, "%s", name);
+  std::snprintf(configureDialog.savedSaverName, sizeof configureDialog.savedSaverName, "%s", name);
   SetDlgItemTextA(dialog, kSaverNameId, name);
 
   // Without song files there is nothing to enable.
@@ -91,8 +90,8 @@ void LoadSaver(HWND dialog, HFILE package, const char* packagePath) {
 BOOL InitConfigureDialog(HWND dialog) {
   SetDlgItemTextA(dialog, kWebButtonId, kMakerWebHost);
   // The web button works with or without a package.
-  std::snprintf(webAddress, sizeof webAddress, "http://%s", kMakerWebHost);
-  savedSaverName[0] = '\0';
+  std::snprintf(configureDialog.webAddress, sizeof configureDialog.webAddress, "http://%s", kMakerWebHost);
+  configureDialog.savedSaverName[0] = '\0';
 
   char packagePath[MAX_PATH] = {};
   HFILE package = OpenContentPackage(InstanceOf(dialog), packagePath);
@@ -134,9 +133,9 @@ void PaintNotice(HWND dialog) {
 // said (the settings file or its folder read-only, the disk full) before
 // the dialog closes, so that the user does not believe it kept.
 void StoreSettings(HWND dialog) {
-  if (savedSaverName[0] == '\0') return;
+  if (configureDialog.savedSaverName[0] == '\0') return;
   DWORD sound = IsDlgButtonChecked(dialog, kSoundCheckId) == BST_CHECKED ? 1 : 0;
-  if (StoreSoundValue(savedSaverName, sound) == ERROR_SUCCESS) return;
+  if (StoreSoundValue(configureDialog.savedSaverName, sound) == ERROR_SUCCESS) return;
   char caption[260] = {};
   GetWindowTextA(dialog, caption, sizeof caption);
   MessageBoxA(dialog, kSettingNotStoredText, caption, MB_OK | MB_ICONERROR);
@@ -184,7 +183,7 @@ extern "C" INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message
           RunInformationDialog(dialog, kTroubleshootingDialogId, TroubleshootingDialogProc);
           return FALSE;
         case kWebButtonId:
-          OpenWebAddress(dialog, webAddress);
+          OpenWebAddress(dialog, configureDialog.webAddress);
           return FALSE;
         default:
           return FALSE;

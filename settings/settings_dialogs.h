@@ -42,11 +42,15 @@ enum SettingsControlId {
   kDownloadButtonId = 1022,
 };
 
-// The saver's name as read from its package at initialisation; empty when
-// there is no package or its name was refused. OK stores under it.
-extern char savedSaverName[260];
-// The maker's web address with its scheme, opened by button 1021.
-extern char webAddress[256];
+// The settings dialog's state, set at its initialisation.
+struct ConfigureDialogState {
+  // The saver's name as read from its package; empty when there is no
+  // package or its name was refused. OK stores under it.
+  char savedSaverName[260] = {};
+  // The maker's web address with its scheme, opened by button 1021.
+  char webAddress[256] = {};
+};
+extern ConfigureDialogState configureDialog;
 
 // The notice in its stored form: reversed, letters' case swapped and 31
 // taken from every byte, zero-filled to 58 bytes. No stored byte is 0 or 225

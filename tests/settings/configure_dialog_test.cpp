@@ -95,7 +95,7 @@ TEST_F(ConfigureDialog, WithoutAPackageShowsWhereItLookedAndStoresNothing) {
               EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kSoundCheckId)));
               EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_UNCHECKED);
               EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kMakerWebHost);
-              EXPECT_EQ(std::string(webAddress), std::string("http://") + kMakerWebHost);
+              EXPECT_EQ(std::string(configureDialog.webAddress), std::string("http://") + kMakerWebHost);
               Click(GetDlgItem(dialog, kSoundCheckId));
             },
             [](HWND) { Press(VK_RETURN); }}),

@@ -29,6 +29,7 @@
 #include "../wake_signal.h"
 #include "platform/backend.h"
 #include "platform/testing.h"
+#include "platform/text_codec.h"
 #include "platform/window_canvas.h"
 #include "sdl_parts.h"
 #include "win32.h"
@@ -124,7 +125,8 @@ class SdlBackend : public Backend {
       // window over the whole screen already covers it, at once.
       if (covers && (!x11_ || sdl::X11HasWindowManager())) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       if (topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-      r.window = SDL_CreateWindow(title, screen.left, screen.top, w, h, flags);
+      // X11 titles are UTF-8 (_NET_WM_NAME); the window's own are bytes.
+      r.window = SDL_CreateWindow(platform::TextToUtf8(title).c_str(), screen.left, screen.top, w, h, flags);
       if (r.window == nullptr) return;
       windowRoots_[SDL_GetWindowID(r.window)] = root;
       if (x11_) {

@@ -126,13 +126,15 @@ class SdlBackend : public Backend {
       if (covers && (!x11_ || sdl::X11HasWindowManager())) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       if (topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
       // X11 titles are UTF-8 (_NET_WM_NAME); the window's own are bytes.
-      r.window = SDL_CreateWindow(platform::TextToUtf8(title).c_str(), screen.left, screen.top, w, h, flags);
+      std::string utf8Title = platform::TextToUtf8(title);
+      r.window = SDL_CreateWindow(utf8Title.c_str(), screen.left, screen.top, w, h, flags);
       if (r.window == nullptr) return;
       windowRoots_[SDL_GetWindowID(r.window)] = root;
       if (x11_) {
         char className[256] = "";
         GetClassNameA(root, className, sizeof className);
         sdl::X11TagWindow(r.window, className, title);
+        sdl::X11NameWindow(r.window, utf8Title.c_str());
         // Before the window is first mapped, where a window manager reads it.
         if (owner != 0) sdl::X11OwnBy(r.window, owner);
       }

@@ -152,6 +152,11 @@ FontFace* LoadFace(const LOGFONTA& font) {
 // it (Cyrillic, Greek, CJK in a Latin face), at the same size and on the
 // same baseline; the line's metrics stay the font's own.
 void* FontFace::FallbackFor(uint32_t character) {
+  // A face already taken for another character usually has this one too
+  // (one CJK face for a whole line): no fontconfig sort for each.
+  for (const auto& known : fallbacks_)
+    if (known.second != nullptr && FT_Get_Char_Index(static_cast<FT_Face>(known.second), character) != 0)
+      return known.second;
   std::string file;
   int index = 0;
   if (!MatchFileWith(font_, character, &file, &index)) return nullptr;

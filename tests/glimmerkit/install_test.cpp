@@ -129,10 +129,11 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
 // without their marks; its own name reads as given.
 TEST_F(Installing, AccentedFileNamesLoseTheirMarks) {
   const struct {
-    std::string file;  // UTF-8, as the file system holds it
+    std::string file;  // as the file system holds it
     std::string saver;
   } cases[] = {
       {"\xC3\xA9t\xC3\xA9.DAT", "ete"},
+      {"\xE9t\xE9_1252.DAT", "ete_1252"},  // a name in 1252 bytes
       {"Stra\xC3\x9F" "e_\xC3\x86r\xC3\xB8.dat", "Strasse_AEro"},
       {"\xC5\x92uvre-\xC5\xB8+\xC3\xBE.DAT", "OEuvre-Y+th"},
   };

@@ -59,7 +59,6 @@ std::string AsciiSaverName(const std::string& name) {
     const char* ascii;
   } kOthers[] = {{0x160, "S"}, {0x161, "s"}, {0x17D, "Z"}, {0x17E, "z"}, {0x152, "OE"},
                  {0x153, "oe"}, {0x178, "Y"}, {0x192, "f"}};
-  if (!platform::IsUtf8Text(name.data(), name.size())) return name;
   std::string out;
   for (char32_t c : platform::DecodeText(name)) {
     const char* ascii = nullptr;

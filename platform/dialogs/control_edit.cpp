@@ -18,10 +18,12 @@
 // WS_BORDER draws the sunken edge. A change by typing tells the parent
 // (WM_COMMAND, EN_CHANGE).
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dialog_parts.h"
+#include "platform/text_codec.h"
 
 namespace platform {
 namespace {
@@ -75,14 +77,18 @@ RECT TextArea(HWND edit) {
   return r;
 }
 
-// Widths of the 256 characters in the edit's font.
+// Widths of the 256 characters in the edit's font, and of the UTF-8
+// sequences met while laying out.
 struct Measure {
   int widths[256] = {};
   int height = 1;
+  HFONT font = nullptr;
+  std::map<std::string, int> sequences;
 };
 
 Measure MeasureFont(HFONT font) {
   Measure m;
+  m.font = font;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   for (int c = 0; c < 256; ++c) {
@@ -105,13 +111,31 @@ int WidthOf(const Measure& m, const std::string& s, size_t from, size_t to) {
   return w;
 }
 
-void WrapParagraph(const Measure& m, const std::string& text, int width, std::vector<std::string>* out) {
+// The width of the UTF-8 character at text[at] and its length in bytes.
+int CharacterWidth(Measure& m, const std::string& text, size_t at, size_t* length) {
+  *length = 1;
+  if (static_cast<unsigned char>(text[at]) < 0x80) return m.widths[static_cast<unsigned char>(text[at])];
+  while (at + *length < text.size() && (static_cast<unsigned char>(text[at + *length]) & 0xC0) == 0x80) ++*length;
+  std::string sequence = text.substr(at, *length);
+  auto known = m.sequences.find(sequence);
+  if (known != m.sequences.end()) return known->second;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, m.font != nullptr ? static_cast<HGDIOBJ>(m.font) : GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, sequence.data(), static_cast<int>(sequence.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return m.sequences[sequence] = size.cx;
+}
+
+// Wraps UTF-8 text, never inside a character.
+void WrapParagraph(Measure& m, const std::string& text, int width, std::vector<std::string>* out) {
   size_t start = 0;
   while (true) {
     int x = 0;
-    size_t i = start, lastSpace = std::string::npos;
-    for (; i < text.size(); ++i) {
-      int w = m.widths[static_cast<unsigned char>(text[i])];
+    size_t i = start, lastSpace = std::string::npos, length = 1;
+    for (; i < text.size(); i += length) {
+      int w = CharacterWidth(m, text, i, &length);
       if (text[i] == ' ') lastSpace = i;
       if (x + w > width && text[i] != ' ' && i > start) break;
       x += w;
@@ -137,7 +161,9 @@ void LayOut(HWND edit, Edit* state) {
   RECT area = TextArea(edit);
   int width = std::max<int>(1, area.right - area.left);
   std::string paragraph;
-  const std::string& t = state->text;
+  // Laid out as UTF-8, whatever the bytes were: each line then reads as the
+  // whole text does, and a break never splits a character.
+  const std::string t = platform::TextToUtf8(state->text);
   for (size_t i = 0; i <= t.size(); ++i) {
     if (i == t.size() || t[i] == '\r' || t[i] == '\n') {
       WrapParagraph(m, paragraph, width, &state->lines);

@@ -1,5 +1,7 @@
 // Text: DrawTextA's layout (lines, word breaks, alignment, the '&' prefix)
 // and the drawing of a line with the device context's font and colours.
+// The bytes are read as platform/text_codec.h says: UTF-8 when they are
+// valid UTF-8 with a non-ASCII character, else Windows-1252.
 // In the opaque background mode each line's cell is painted in the
 // background colour behind the text, as the banner relies on.
 #include <algorithm>
@@ -10,23 +12,24 @@
 #include "draw_target.h"
 #include "font_face.h"
 #include "gdi_objects.h"
+#include "platform/text_codec.h"
 
 namespace platform::gdi {
 namespace {
 
 // One character to show, and whether the prefix marks it (underlined).
 struct Char {
-  unsigned char byte;
+  uint32_t code;
   bool underline;
 };
 using Line = std::vector<Char>;
 
 int CharWidth(FontFace* face, const Char& c, int x, UINT format) {
-  if (c.byte == '\t' && (format & DT_EXPANDTABS)) {
+  if (c.code == '\t' && (format & DT_EXPANDTABS)) {
     int stop = 8 * face->averageWidth;
     return stop > 0 ? stop - x % stop : 0;
   }
-  return face->GlyphOf(AnsiToUnicode(c.byte)).advance;
+  return face->GlyphOf(c.code).advance;
 }
 
 int LineWidth(FontFace* face, const Line& line, UINT format) {
@@ -39,15 +42,16 @@ int LineWidth(FontFace* face, const Line& line, UINT format) {
 // DT_NOPREFIX shows every '&' as it is.
 Line Characters(const char* text, int length, UINT format) {
   Line out;
-  for (int i = 0; i < length; ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == '&' && !(format & DT_NOPREFIX)) {
-      if (i + 1 >= length) break;  // a final lone '&' shows nothing
-      unsigned char next = static_cast<unsigned char>(text[++i]);
+  std::u32string codes = platform::DecodeText(text, static_cast<size_t>(length));
+  for (size_t i = 0; i < codes.size(); ++i) {
+    uint32_t code = codes[i];
+    if (code == '&' && !(format & DT_NOPREFIX)) {
+      if (i + 1 >= codes.size()) break;  // a final lone '&' shows nothing
+      uint32_t next = codes[++i];
       out.push_back(Char{next, next != '&' && !(format & DT_HIDEPREFIX)});
       continue;
     }
-    out.push_back(Char{byte, false});
+    out.push_back(Char{code, false});
   }
   return out;
 }
@@ -55,10 +59,10 @@ Line Characters(const char* text, int length, UINT format) {
 std::vector<Line> SplitLines(const Line& all, UINT format) {
   std::vector<Line> lines(1);
   for (size_t i = 0; i < all.size(); ++i) {
-    unsigned char b = all[i].byte;
+    uint32_t b = all[i].code;
     if (b == '\r' || b == '\n') {
       if (format & DT_SINGLELINE) continue;  // one line: breaks show nothing
-      if (b == '\r' && i + 1 < all.size() && all[i + 1].byte == '\n') ++i;
+      if (b == '\r' && i + 1 < all.size() && all[i + 1].code == '\n') ++i;
       lines.emplace_back();
       continue;
     }
@@ -78,8 +82,8 @@ void WrapLine(FontFace* face, const Line& line, int width, UINT format, std::vec
     size_t i = start;
     for (; i < line.size(); ++i) {
       int w = CharWidth(face, line[i], x, format);
-      if (line[i].byte == ' ') lastBreak = i;
-      if (x + w > width && line[i].byte != ' ' && lastBreak != std::string::npos && lastBreak > start) break;
+      if (line[i].code == ' ') lastBreak = i;
+      if (x + w > width && line[i].code != ' ' && lastBreak != std::string::npos && lastBreak > start) break;
       x += w;
     }
     if (i >= line.size()) {
@@ -87,10 +91,10 @@ void WrapLine(FontFace* face, const Line& line, int width, UINT format, std::vec
       return;
     }
     size_t end = lastBreak;
-    while (end > start && line[end - 1].byte == ' ') --end;
+    while (end > start && line[end - 1].code == ' ') --end;
     out->push_back(Line(line.begin() + start, line.begin() + end));
     start = lastBreak + 1;
-    while (start < line.size() && line[start].byte == ' ') ++start;
+    while (start < line.size() && line[start].code == ' ') ++start;
     if (start >= line.size()) return;
   }
 }
@@ -121,8 +125,8 @@ void DrawLine(const Dc& dc, FontFace* face, const Line& line, int x, int y, int 
     int penX = x + t.dx, baseline = y + t.dy + face->ascent;
     for (const Char& c : line) {
       int advance = CharWidth(face, c, penX - x - t.dx, format);
-      if (c.byte != '\t' || !(format & DT_EXPANDTABS)) {
-        const Glyph& g = face->GlyphOf(AnsiToUnicode(c.byte));
+      if (c.code != '\t' || !(format & DT_EXPANDTABS)) {
+        const Glyph& g = face->GlyphOf(c.code);
         for (int gy = 0; gy < g.rows; ++gy) {
           int ty = baseline - g.top + gy;
           if (ty < r.top || ty >= r.bottom) continue;

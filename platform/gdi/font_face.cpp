@@ -33,27 +33,62 @@ std::string FamilyFor(const char* name) {
   return name;
 }
 
-bool MatchFile(const LOGFONTA& font, std::string* file, int* index) {
-  if (!FcInit()) return false;
+// The pattern fontconfig is asked with for a logical font; `character`, when
+// not 0, asks for a face that has that character.
+FcPattern* PatternFor(const LOGFONTA& font, uint32_t character) {
   std::string family = FamilyFor(std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)).c_str());
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, font.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  if (character != 0) {
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+bool FileOf(FcPattern* match, std::string* file, int* index) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch) return false;
+  *file = reinterpret_cast<const char*>(path);
+  if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+  return true;
+}
+
+bool MatchFile(const LOGFONTA& font, std::string* file, int* index) {
+  if (!FcInit()) return false;
+  FcPattern* pattern = PatternFor(font, 0);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return false;
-  FcChar8* path = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-  if (found) {
-    *file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-  }
+  bool found = FileOf(match, file, index);
   FcPatternDestroy(match);
+  return found;
+}
+
+// The face file nearest to the logical font that has `character`, in
+// fontconfig's order of preference.
+bool MatchFileWith(const LOGFONTA& font, uint32_t character, std::string* file, int* index) {
+  if (!FcInit()) return false;
+  FcPattern* pattern = PatternFor(font, character);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (sorted == nullptr) return false;
+  bool found = false;
+  for (int i = 0; i < sorted->nfont && !found; ++i) {
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, character))
+      found = FileOf(sorted->fonts[i], file, index);
+  }
+  FcFontSetDestroy(sorted);
   return found;
 }
 
@@ -90,10 +125,13 @@ FontFace* LoadFace(const LOGFONTA& font) {
   if (cellUnits <= 0) cellUnits = units;
   double em = font.lfHeight < 0 ? -font.lfHeight : (font.lfHeight == 0 ? 16 : font.lfHeight) * units / cellUnits;
   if (em > 2048) em = 2048;
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  long charSize = std::lround(em * 64);
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(charSize), 72, 72);
 
   auto result = std::make_unique<FontFace>();
   result->face_ = face;
+  result->font_ = font;
+  result->charSize_ = charSize;
   result->weight = font.lfWeight >= 600 ? FW_BOLD : FW_NORMAL;
   result->ascent = static_cast<int>(std::lround(face->ascender * em / units));
   int cell = font.lfHeight > 0 ? font.lfHeight : static_cast<int>(std::lround(cellUnits * em / units));
@@ -110,11 +148,35 @@ FontFace* LoadFace(const LOGFONTA& font) {
   return raw;
 }
 
+// A character the face lacks is drawn from the face fontconfig finds for
+// it (Cyrillic, Greek, CJK in a Latin face), at the same size and on the
+// same baseline; the line's metrics stay the font's own.
+void* FontFace::FallbackFor(uint32_t character) {
+  // A face already taken for another character usually has this one too
+  // (one CJK face for a whole line): no fontconfig sort for each.
+  for (const auto& known : fallbacks_)
+    if (known.second != nullptr && FT_Get_Char_Index(static_cast<FT_Face>(known.second), character) != 0)
+      return known.second;
+  std::string file;
+  int index = 0;
+  if (!MatchFileWith(font_, character, &file, &index)) return nullptr;
+  auto key = std::make_pair(file, index);
+  auto known = fallbacks_.find(key);
+  if (known != fallbacks_.end()) return known->second;
+  FT_Face face = nullptr;
+  if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
+  else FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(charSize_), 72, 72);
+  fallbacks_.emplace(key, face);
+  return face;
+}
+
 const Glyph& FontFace::GlyphOf(uint32_t character) {
   auto found = glyphs_.find(character);
   if (found != glyphs_.end()) return found->second;
   Glyph glyph;
   auto face = static_cast<FT_Face>(face_);
+  if (character >= 0x20 && FT_Get_Char_Index(face, character) == 0)
+    if (auto other = static_cast<FT_Face>(FallbackFor(character))) face = other;
   if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -134,16 +196,6 @@ FontFace* FontFace::ForFont(HGDIOBJ font) {
   auto object = FindObject(font, OBJ_FONT);
   if (object == nullptr) object = FindObject(GetStockObject(SYSTEM_FONT), OBJ_FONT);
   return LoadFace(object->font);
-}
-
-uint32_t AnsiToUnicode(unsigned char byte) {
-  // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused
-  // bytes there show as themselves.
-  static const uint16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
 }
 
 }  // namespace platform::gdi

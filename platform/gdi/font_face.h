@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/gdi.h"
@@ -33,8 +35,9 @@ class FontFace {
 
   int height() const { return ascent + descent; }
 
-  // The glyph of a Unicode character (a missing one shows the face's
-  // missing-glyph box).
+  // The glyph of a Unicode character, from the font's face or, when that
+  // lacks it, from a face that has it; one that no face has shows the
+  // font's missing-glyph box.
   const Glyph& GlyphOf(uint32_t character);
 
   // The face of a font handle; the system font for a stale handle. Null only
@@ -42,12 +45,14 @@ class FontFace {
   static FontFace* ForFont(HGDIOBJ font);
 
  private:
+  void* FallbackFor(uint32_t character);  // FT_Face, or null
+
   void* face_ = nullptr;  // FT_Face
+  LOGFONTA font_{};
+  long charSize_ = 0;  // the em in 26.6 pixels
   std::map<uint32_t, Glyph> glyphs_;
+  std::map<std::pair<std::string, int>, void*> fallbacks_;  // by file and index
   friend FontFace* LoadFace(const LOGFONTA& font);
 };
-
-// The Unicode character of a byte of the ANSI code page (Windows-1252).
-uint32_t AnsiToUnicode(unsigned char byte);
 
 }  // namespace platform::gdi

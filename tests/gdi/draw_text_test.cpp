@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gdi/section.h"
 
@@ -195,6 +196,56 @@ TEST(DrawText, AnsiBytesShowTheirOwnGlyphs) {
   EXPECT_EQ(below, 0);
   EXPECT_GT(Width(euro.dc, "\x80"), 0);
   EXPECT_NE(Painted(euro).right, 0);
+}
+
+// The pixels of `text` drawn on one line at the top left.
+std::vector<uint32_t> Drawn(const std::string& text) {
+  Section s(160, 24, true, kUntouched);
+  RECT r{0, 0, 160, 24};
+  DrawTextA(s.dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  return std::vector<uint32_t>(s.bits, s.bits + 160 * 24);
+}
+
+TEST(DrawText, Utf8TextShowsTheSameGlyphsAsItsCharacters) {
+  // Each pair draws the same: the same characters in UTF-8 and in 1252, and
+  // letters that the font draws alike in Cyrillic, Greek and Latin.
+  const struct {
+    const char* name;
+    std::string text, same;
+  } cases[] = {
+      {"French", "\xC3\x89t\xC3\xA9 \xC3\xA0 la mer", "\xC9t\xE9 \xE0 la mer"},
+      {"euro and quotes", "\xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D", "\x80 \x93ok\x94"},
+      {"Cyrillic o", "\xD0\xBE", "o"},
+      {"Cyrillic A", "\xD0\x90", "A"},
+      {"Greek omicron", "\xCE\xBF", "o"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> drawn = Drawn(c.text);
+    EXPECT_EQ(drawn, Drawn(c.same));
+    EXPECT_NE(drawn, Drawn("")) << "something is drawn";
+  }
+}
+
+TEST(DrawText, CharactersTheFontLacksComeFromAFaceThatHasThem) {
+  // U+10FFFD is in no face: it shows the font's missing-glyph box.
+  std::vector<uint32_t> missing = Drawn("\xF4\x8F\xBF\xBD");
+  ASSERT_NE(missing, Drawn(""));
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"Cyrillic Pe", "\xD0\x9F"},    {"Greek lambda", "\xCE\xBB"},       {"CJK summer", "\xE5\xA4\x8F"},
+      {"hiragana no", "\xE3\x81\xAE"}, {"CJK sea", "\xE6\xB5\xB7"},       {"katakana ka", "\xE3\x82\xAB"},
+  };
+  Section s(1, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> drawn = Drawn(c.text);
+    EXPECT_NE(drawn, Drawn("")) << "something is drawn";
+    EXPECT_NE(drawn, missing) << "not the missing-glyph box";
+    EXPECT_GT(Width(s.dc, c.text.c_str()), 0);
+  }
 }
 
 }  // namespace

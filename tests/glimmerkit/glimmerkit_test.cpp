@@ -9,6 +9,7 @@
 #include "glimmerkit/glimmerkit_fixture.h"
 #include "package/package_layout.h"
 #include "tools/glimmerkit/jpeg_encoder.h"
+#include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 
 namespace {
@@ -66,6 +67,56 @@ TEST_F(Glimmerkit, EmptySlotsAndTheLayoutOnDisk) {
 
   ASSERT_EQ(Run("info '" + Path("s.DAT") + "'"), 0) << err_;
   EXPECT_NE(out_.find("3  empty"), std::string::npos) << out_;
+}
+
+// What pack stores for the text it is given in UTF-8.
+TEST(PackageText, Windows1252WhereEveryCharacterFitsElseUtf8) {
+  const struct {
+    const char* name;
+    std::string given, stored;
+  } cases[] = {
+      {"empty", "", ""},
+      {"ASCII", "Beach 2026", "Beach 2026"},
+      {"French", "\xC3\x89t\xC3\xA9 \xC3\xA0 la mer", "\xC9t\xE9 \xE0 la mer"},
+      {"1252's own 0x80-0x9F", "\xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xC5\x93", "\x80 \x93ok\x94 \x9C"},
+      {"Russian", "\xD0\x9F\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"Japanese", "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7", "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7"},
+      {"French and one Russian letter", "\xC3\xA9\xD0\x9F", "\xC3\xA9\xD0\x9F"},
+      // In 1252 "Ã©" is C3 A9, which would read back as UTF-8 "é".
+      {"1252 that reads as UTF-8", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"},
+      {"a C1 control that 1252 uses for a letter", "\xC2\x9B", "\xC2\x9B"},
+      {"a C1 control that 1252 leaves unassigned", "\xC2\x81", "\x81"},
+      {"bytes that are no UTF-8 stay", "\xC9t\xE9", "\xC9t\xE9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PackageTextBytes(c.given), c.stored) << c.name;
+}
+
+// The texts as stored on disk, and as info prints them back.
+TEST_F(Glimmerkit, PackedTextReadsBackAsGiven) {
+  std::string picture = Picture("a.jpg", 8, 8, 100);
+  const struct {
+    const char* name;
+    std::string given, stored;
+  } cases[] = {
+      {"French", "\xC3\x89t\xC3\xA9 2026", "\xC9t\xE9 2026"},
+      {"Russian", "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5", "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5"},
+      {"Japanese", "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7", "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run("pack -o '" + Path("t.DAT") + "' -n '" + c.given + "' -d '" + c.given + "' -b '" + c.given + "' '" +
+                  Path("a.jpg") + "'"),
+              0)
+        << err_;
+    std::string bytes = Read(Path("t.DAT"));
+    EXPECT_EQ(bytes.substr(kBannerOffset, c.stored.size() + 1), c.stored + '\0');
+    size_t length = c.stored.size();  // 16 bits, then the bytes
+    std::string name = std::string(1, char(length & 0xFF)) + char(length >> 8) + c.stored;
+    EXPECT_EQ(bytes.substr(kNameLengthOffset, name.size()), name);
+    ASSERT_EQ(Run("info '" + Path("t.DAT") + "'"), 0) << err_;
+    for (const char* field : {"banner", "name", "description"})
+      EXPECT_NE(out_.find(std::string(field) + ": \"" + c.given + "\""), std::string::npos) << out_;
+  }
 }
 
 struct Refusal {

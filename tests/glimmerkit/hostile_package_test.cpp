@@ -318,7 +318,7 @@ TEST_F(HostilePackages, EveryCommandEndsWithADefinedStatusAndNamesTheDamage) {
 TEST_F(HostilePackages, InfoShowsControlBytesEscaped) {
   PackageContents contents = Good();
   contents.banner = "bell\x07 and \x1b[31mred";
-  contents.name = "csi\x9b" "2J";
+  contents.name = "csi\xc2\x9b" "2J";  // U+009B in UTF-8
   contents.description = "quote \" backslash \\ tab\t";
   std::string package = folder_ + "/case.DAT";
   std::vector<uint8_t> bytes = WritePackage(contents);

@@ -96,9 +96,14 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
       {"a photograph", "'" + Path("photo.jpg") + "'", 1, "photo.jpg is not a package: it is a JPEG picture"},
       {"name clash", "--name beach '" + Path("other.DAT") + "'", 1, "a different saver named beach is installed"},
       {"parent folder", "--name .. '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
-      {"path", "--name a/b '" + Path("other.DAT") + "'", 2, "holds a character other than"},
+      {"path", "--name a/b '" + Path("other.DAT") + "'", 2, "'a/b' holds '/'; a name takes only ASCII letters"},
       {"option-like", "--name=-rf '" + Path("other.DAT") + "'", 2, "does not start with a letter"},
-      {"space", "--name 'my saver' '" + Path("other.DAT") + "'", 2, "holds a character other than"},
+      {"space", "--name 'my saver' '" + Path("other.DAT") + "'", 2, "'my saver' holds ' '; a name takes only"},
+      // Letters past the Latin ones have no ASCII spelling: each is named.
+      {"Cyrillic file name", "'" + Path("\xD0\xBC\xD0\xBE\xD1\x80\xD0\xB5.DAT") + "'", 2,
+       "'\xD0\xBC\xD0\xBE\xD1\x80\xD0\xB5' holds '\xD0\xBC' '\xD0\xBE' '\xD1\x80' '\xD0\xB5'; a name takes only"},
+      {"accented --name", "--name 'Stra\xC3\x9F" "e' '" + Path("other.DAT") + "'", 2,
+       "'Stra\xC3\x9F" "e' holds '\xC3\x9F'"},
       {"too long", "--name " + std::string(65, 'a') + " '" + Path("other.DAT") + "'", 2, "longer than 64"},
       {"unwritable link folder", "--name sea --bin-dir '" + Path("file/bin") + "' '" + Path("other.DAT") + "'", 1,
        "cannot make"},
@@ -129,6 +134,28 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
   environment_ = "HOME='" + Path("home") + "' GLIMMER_WINDOWS_DIR='" + Path("fresh/root") + "' ";
   EXPECT_EQ(Install("--name sea --bin-dir '" + Path("file/bin") + "' '" + Path("other.DAT") + "'"), 1);
   EXPECT_FALSE(fs::exists(Path("fresh"))) << err_;
+}
+
+// A package file named in accented Latin letters installs under the name
+// without their marks; its own name reads as given.
+TEST_F(Installing, AccentedFileNamesLoseTheirMarks) {
+  const struct {
+    std::string file;  // as the file system holds it
+    std::string saver;
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9.DAT", "ete"},
+      {"\xE9t\xE9_1252.DAT", "ete_1252"},  // a name in 1252 bytes
+      {"Stra\xC3\x9F" "e_\xC3\x86r\xC3\xB8.dat", "Strasse_AEro"},
+      {"\xC5\x92uvre-\xC5\xB8+\xC3\xBE.DAT", "OEuvre-Y+th"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saver);
+    Write(Path(c.file), Package("\xC9t\xE9", 40));
+    ASSERT_EQ(Install("'" + Path(c.file) + "'"), 0) << err_;
+    EXPECT_NE(out_.find("installed " + c.saver + " (\"\xC3\x89t\xC3\xA9\""), std::string::npos) << out_;
+    EXPECT_EQ(Read(Folder(c.saver) + "/" + c.saver + ".DAT"), Read(Path(c.file)));
+    EXPECT_EQ(fs::read_symlink(Link(c.saver)), Engine());
+  }
 }
 
 TEST_F(Installing, ForceReplacesADifferentSaver) {

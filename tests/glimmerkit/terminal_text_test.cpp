@@ -18,15 +18,22 @@ namespace {
 using glimmerkit_test::Installing;
 
 // Retitles the terminal, rings, clears the screen, returns the carriage,
-// and more C0, DEL and C1 (a lone CSI) bytes.
-const std::string kHostile = "Evil\x1b]0;PWNED\x07\x1b[2J\r\x01\x7f\x9b" "31m\x85";
+// and more C0, DEL and C1 (CSI and NEL, written in UTF-8, which the
+// terminal reads them as) characters.
+const std::string kHostile = "Evil\x1b]0;PWNED\x07\x1b[2J\r\x01\x7f\xc2\x9b" "31m\xc2\x85";
 const char kHostileShown[] = "Evil\\x1B]0;PWNED\\x07\\x1B[2J\\x0D\\x01\\x7F\\x9B31m\\x85";
 
-// The first raw control byte in `text` (line breaks and tabs apart), as
-// "\xNN at N"; empty when there is none.
+// The first raw control character in `text` (line breaks and tabs apart),
+// a C1 one as a lone byte or in UTF-8, as "\xNN at N"; empty when there is
+// none.
 std::string RawControl(const std::string& text) {
   for (size_t at = 0; at < text.size(); ++at) {
     unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte == 0xC2 && at + 1 < text.size()) byte = static_cast<unsigned char>(text[++at]);  // U+0080-U+00BF
+    else if (byte >= 0xC3) {  // another UTF-8 sequence: its continuation bytes are no controls
+      while (at + 1 < text.size() && (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) ++at;
+      continue;
+    }
     if ((byte < 0x20 && byte != '\n' && byte != '\t') || (byte >= 0x7F && byte < 0xA0)) {
       char said[48];
       snprintf(said, sizeof said, "\\x%02X at %zu", byte, at);
@@ -63,7 +70,7 @@ TEST_F(Installing, NothingAPackageOrAFileNameHoldsReachesTheTerminalRaw) {
       {"install again", "install" + engine + "'" + Path("evil.DAT") + "'", 0, "installed already"},
       {"list", "list", 0, std::string("\"") + kHostileShown + "\", 1 picture"},
       {"install under the file's name", "install" + engine + "'" + Path(kHostile + ".DAT") + "'", 2,
-       std::string("'") + kHostileShown + "' holds a character other than"},
+       std::string("'") + kHostileShown + "' holds '\\x1B' ']' ';' '\\x07' '[' '\\x0D' '\\x01' '\\x7F' '\\x9B' '\\x85'; "},
       {"info of a missing file", "info '" + Path(kHostile) + "'", 1, std::string("cannot open")},
       {"uninstall", "uninstall" + engine + "evil", 0, "removed evil"},
       {"uninstall by a hostile name", "uninstall '" + kHostile + "'", 2, kHostileShown},

@@ -51,7 +51,9 @@ void PrintHelp() {
       "renamed juk00001, juk00002, ... by its place, keeping its extension.\n"
       "\n"
       "  -n, --name NAME     the saver's file name (default: the package's file name\n"
-      "                      without .DAT); letters, digits, '_', '-', '+', '.'\n"
+      "                      without .DAT, accented Latin letters without their\n"
+      "                      marks: été.DAT is ete); ASCII letters, digits, '_',\n"
+      "                      '-', '+', '.'\n"
       "      --bin-dir DIR   where the link goes (default ~/.local/bin)\n"
       "      --saver PATH    the engine to link to (default: glimmer-saver beside\n"
       "                      glimmerkit, else on PATH)\n"
@@ -168,6 +170,7 @@ int RunInstallCommand(int argc, char** argv) {
   if (name.empty()) {
     name = packagePath.filename().string();
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0) name.resize(name.size() - 4);
+    name = AsciiSaverName(name);
   }
   std::string error;
   if (!IsSafeSaverName(name, &error)) return CommandError(kName, error + " (choose one with --name)", 2);

@@ -20,6 +20,7 @@
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
+#include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
 #include "tools/glimmerkit/photo_shaping.h"
@@ -46,6 +47,8 @@ void PrintHelp() {
       "\n"
       "  -o, --output FILE         the package to write (NAME.DAT beside the saver)\n"
       "  -n, --name TEXT           the saver's name, up to %u bytes\n"
+      "                            (text is stored in Windows-1252 when every character\n"
+      "                            has a byte there, else in UTF-8)\n"
       "  -d, --description TEXT    the description the settings dialog shows\n"
       "      --description-file F  the description, read from a file\n"
       "  -b, --banner TEXT         the line that scrolls along the screen, up to %u bytes\n"
@@ -297,6 +300,11 @@ int RunPackCommand(int argc, char** argv) {
   if (imageCount < pictureCount)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
                                    std::to_string(pictureCount) + " pictures", 2);
+  // Stored in Windows-1252 where it fits, else UTF-8; the limits are the
+  // stored bytes'.
+  contents.name = PackageTextBytes(contents.name);
+  contents.banner = PackageTextBytes(contents.banner);
+  contents.description = PackageTextBytes(contents.description);
   // The saver shows a package without a name as no package at all.
   if (contents.name.empty()) return CommandError(kName, "the name is empty; a saver needs one (--name TEXT)", 2);
   if (contents.name.find_first_not_of(" \t") == std::string::npos)

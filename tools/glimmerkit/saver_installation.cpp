@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/text_codec.h"
 #include "tools/glimmerkit/commands.h"
 #include "win32.h"
 
@@ -27,13 +28,47 @@ bool IsExecutable(const fs::path& path) {
 
 bool IsSafeSaverName(const std::string& name, std::string* why) {
   if (name.empty()) return *why = "the name is empty", false;
+  // The reason is UTF-8 text; the printing of errors escapes its controls.
+  std::string refused;  // each character refused, once
+  for (char32_t c : platform::DecodeText(name)) {
+    if (c < 0x80 && (isalnum(static_cast<int>(c)) || c == '_' || c == '-' || c == '+' || c == '.')) continue;
+    std::string one = "'";
+    platform::AppendUtf8(c, &one);
+    one += "'";
+    if (refused.find(one) == std::string::npos) refused += (refused.empty() ? "" : " ") + one;
+  }
+  std::string shown = "'" + platform::TextToUtf8(name) + "'";
+  if (!refused.empty())
+    return *why = shown + " holds " + refused + "; a name takes only ASCII letters, digits, '_', '-', '+' and '.'",
+           false;
   if (name.size() > kLongestName) return *why = "the name is longer than 64 bytes", false;
   if (!isalnum(static_cast<unsigned char>(name[0])))
-    return *why = "'" + name + "' does not start with a letter or a digit", false;
-  for (char c : name)
-    if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '+' && c != '.')
-      return *why = "'" + name + "' holds a character other than letters, digits, '_', '-', '+' and '.'", false;
+    return *why = shown + " does not start with a letter or a digit", false;
   return true;
+}
+
+std::string AsciiSaverName(const std::string& name) {
+  // The letters of Windows-1252 past ASCII, spelled without their marks.
+  static const char* const kLatin1[64] = {
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E",  "E", "I", "I",  "I", "I",
+      "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U",  "U", "U", "Y",  "TH", "ss",
+      "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e",  "e", "i", "i",  "i", "i",
+      "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u",  "u", "u", "y",  "th", "y"};
+  static const struct {
+    char32_t character;
+    const char* ascii;
+  } kOthers[] = {{0x160, "S"}, {0x161, "s"}, {0x17D, "Z"}, {0x17E, "z"}, {0x152, "OE"},
+                 {0x153, "oe"}, {0x178, "Y"}, {0x192, "f"}};
+  std::string out;
+  for (char32_t c : platform::DecodeText(name)) {
+    const char* ascii = nullptr;
+    if (c >= 0xC0 && c <= 0xFF && *kLatin1[c - 0xC0] != '\0') ascii = kLatin1[c - 0xC0];
+    for (const auto& other : kOthers)
+      if (other.character == c) ascii = other.ascii;
+    if (ascii != nullptr) out += ascii;
+    else platform::AppendUtf8(c, &out);
+  }
+  return out;
 }
 
 fs::path InstalledSaversFolder() {

@@ -10,7 +10,14 @@
 // A NAME that is a plain file name in every place it goes: the folder, the
 // package, the link and a command line in ~/.xscreensaver. Letters, digits,
 // '_', '-', '+' and '.', starting with a letter or digit, at most 64 bytes.
+// A refused name's `why` names each character that is not allowed.
 bool IsSafeSaverName(const std::string& name, std::string* why);
+
+// A package file's name (UTF-8, or else Windows-1252 bytes) made a saver
+// name: the accented Latin letters of Windows-1252 lose their marks ("été"
+// is "ete", "Straße" "Strasse"); any other character is left, in UTF-8, for
+// IsSafeSaverName to name.
+std::string AsciiSaverName(const std::string& name);
 
 // <data root>/vantrel/ssavers, the data root as the engine sees it.
 std::filesystem::path InstalledSaversFolder();

@@ -2,19 +2,20 @@
 
 #include <cstdio>
 
+#include "platform/text_codec.h"
+
 std::string Shown(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+  for (char32_t c : platform::DecodeText(text)) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
       char escaped[8];
-      snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
       out += escaped;
     } else if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
+      out += static_cast<char>(c);
     } else {
-      out += c;
+      platform::AppendUtf8(c, &out);
     }
   }
   return out;

@@ -29,6 +29,7 @@
 #include "../wake_signal.h"
 #include "platform/backend.h"
 #include "platform/testing.h"
+#include "platform/text_codec.h"
 #include "platform/window_canvas.h"
 #include "sdl_parts.h"
 #include "win32.h"
@@ -126,13 +127,16 @@ class SdlBackend : public Backend {
       // window over the whole screen already covers it, at once.
       if (covers && (!x11_ || sdl::X11HasWindowManager())) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       if (topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-      r.window = SDL_CreateWindow(title, screen.left, screen.top, w, h, flags);
+      // X11 titles are UTF-8 (_NET_WM_NAME); the window's own are bytes.
+      std::string utf8Title = platform::TextToUtf8(title);
+      r.window = SDL_CreateWindow(utf8Title.c_str(), screen.left, screen.top, w, h, flags);
       if (r.window == nullptr) return;
       windowRoots_[SDL_GetWindowID(r.window)] = root;
       if (x11_) {
         char className[256] = "";
         GetClassNameA(root, className, sizeof className);
         sdl::X11TagWindow(r.window, className, title);
+        sdl::X11NameWindow(r.window, utf8Title.c_str());
         // Before the window is first mapped, where a window manager reads it.
         if (owner != 0) sdl::X11OwnBy(r.window, owner);
       }

@@ -38,6 +38,11 @@ void WatchHostWindow(SDL_Window* host);
 // Marks one of our top-level windows with its class and title, so that
 // another run of the program finds it (FindWindowA across processes).
 void X11TagWindow(SDL_Window* window, const char* className, const char* title);
+// Names a window for window managers that read WM_NAME rather than
+// _NET_WM_NAME (which SDL sets in UTF-8): Latin-1 text as STRING, any other
+// as COMPOUND_TEXT, instead of SDL's UTF-8 bytes labelled STRING.
+void X11NameWindow(SDL_Window* window, const char* utf8Title);
+
 // Marks one of our top-level windows as belonging to another program's
 // window `owner` (WM_TRANSIENT_FOR), so that a window manager keeps it above,
 // and asks for the owner's destruction to be reported (IsX11DestroyOf).

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <stdlib.h>
 #include <strings.h>
@@ -137,6 +138,18 @@ void X11TagWindow(SDL_Window* window, const char* className, const char* title) 
   Atom tagAtom = XInternAtom(info.info.x11.display, kTagProperty, False);
   XChangeProperty(info.info.x11.display, info.info.x11.window, tagAtom, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(tag.data()), static_cast<int>(tag.size()));
+  XFlush(info.info.x11.display);
+}
+
+void X11NameWindow(SDL_Window* window, const char* utf8Title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  char* list[] = {const_cast<char*>(utf8Title)};
+  XTextProperty name{};
+  if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) != Success) return;
+  XSetWMName(info.info.x11.display, info.info.x11.window, &name);
+  XFree(name.value);
   XFlush(info.info.x11.display);
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/text_codec.h"
 #include "user/dialogs/dialog_driver.h"
 
 namespace {
@@ -122,6 +124,51 @@ TEST(MultiLineEdit, ALongTextShowsWholeScrollsAndCannotBeChanged) {
         HWND edit = GetDlgItem(dialog, 1007);
         EXPECT_EQ(First(edit), std::min(Lines(edit) - visible, 3 + 2 * visible - 3));
         Press(VK_RETURN);  // the default button: the edit takes no Enter
+      }};
+  EXPECT_EQ(RunScripted(MAKEINTRESOURCEA(700), script), IDOK);
+}
+
+// The pixels of a window as the screen shows it.
+std::vector<uint32_t> Shown(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  std::vector<uint32_t> out;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) out.push_back(platform::ScreenPixel(x, y));
+  return out;
+}
+
+// A UTF-8 text wraps by characters, and shows line for line and pixel for
+// pixel as the same text in Windows-1252 bytes.
+TEST(MultiLineEdit, Utf8TextShowsAsItsWindows1252Twin) {
+  UseVirtualClock();
+  std::string utf8;
+  for (int i = 0; i < 8; ++i)
+    utf8 += "L'\xC3\xA9t\xC3\xA9 \xC3\xA0 la mer, o\xC3\xB9 les go\xC3\xA9lands crient \xE2\x80\x94 tr\xC3\xA8s "
+            "agr\xC3\xA9" "able \xE2\x82\xAC. ";
+  std::string ansi;
+  for (char32_t c : platform::DecodeText(utf8)) {
+    unsigned char byte = 0;
+    ASSERT_TRUE(platform::UnicodeToWindows1252(c, &byte));
+    ansi += static_cast<char>(byte);
+  }
+  Script script;
+  std::vector<uint32_t> asUtf8;
+  int utf8Lines = 0;
+  script.onInit = [&](HWND dialog) { SetDlgItemTextA(dialog, 1007, utf8.c_str()); };
+  script.steps = {
+      [&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 1007);
+        asUtf8 = Shown(edit);
+        utf8Lines = Lines(edit);
+        SetDlgItemTextA(dialog, 1007, ansi.c_str());
+      },
+      [&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 1007);
+        EXPECT_GT(utf8Lines, 3);
+        EXPECT_EQ(Lines(edit), utf8Lines);
+        EXPECT_TRUE(Shown(edit) == asUtf8) << "the UTF-8 text shows unlike its 1252 twin";
+        Press(VK_RETURN);
       }};
   EXPECT_EQ(RunScripted(MAKEINTRESOURCEA(700), script), IDOK);
 }

@@ -9,7 +9,7 @@
 #include "host/banner.h"
 #include "host/saver_screen.h"
 #include "platform/text_codec.h"
-#include "saver_run.h"
+#include "screen_run.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ class BannerInAnyLanguage : public ::testing::TestWithParam<BannerText> {};
 
 TEST_P(BannerInAnyLanguage, ShowsTheTextAsTheLayerDrawsIt) {
   const BannerText& c = GetParam();
-  SaverRun run(kWidth, kHeight);
+  ScreenRun run(kWidth, kHeight);
   TextSize size = MeasureText(c.sameAs);
   ASSERT_EQ(MeasureText(c.banner).width, size.width);
   ASSERT_GT(size.width, 0);
@@ -87,7 +87,7 @@ TEST_P(BannerInAnyLanguage, ShowsTheTextAsTheLayerDrawsIt) {
   bool looked = false;
   run.At(uint64_t(n) * kTick + 1, [&] {
     int left = kWidth - kStep * (n - 1), top = kHeight - size.height;
-    ASSERT_EQ(screenRect.bottom, top);
+    ASSERT_EQ(Screen().screenRect.bottom, top);
     int differ = 0;
     for (int y = 0; y < size.height; ++y)
       for (int x = 0; x < size.width; ++x)

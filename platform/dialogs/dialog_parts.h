@@ -1,10 +1,11 @@
 // What the dialog manager, its keyboard, the controls and the message box
-// share inside platform/user.
+// share inside platform/dialogs.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/modal_dialogs.h"
 #include "platform/system_classes.h"
 #include "win32.h"
 #include "win32/dialogs.h"
@@ -21,11 +22,6 @@ bool RegisterEditClass();
 // answered) and runs it modally; -1 when it cannot be made.
 INT_PTR RunDialogTemplate(HINSTANCE instance, const DIALOG_TEMPLATE& dialog, const DIALOG_CONTROL* controls,
                           int count, HWND owner, DLGPROC proc, LPARAM param);
-
-// Ends every modal dialog whose run has not ended yet with `result`, as
-// EndDialog would; returns how many dialog runs are still on the stack (the
-// ones just ended included), 0 when no dialog runs.
-int EndRunningDialogs(INT_PTR result);
 
 // A window's class name.
 std::string ClassNameOf(HWND window);

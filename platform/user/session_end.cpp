@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "dialog_parts.h"
 #include "platform/clock.h"
+#include "platform/modal_dialogs.h"
 #include "platform/scheduler.h"
 #include "window_system.h"
 

@@ -41,12 +41,22 @@ Monitors& TheMonitors() {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// What the backend said, made sound: no empty rectangles, at least one
-// monitor, exactly one primary, and the primary first.
-std::vector<MonitorArea> Sound(std::vector<MonitorArea> reported, Backend& backend) {
-  reported.erase(
-      std::remove_if(reported.begin(), reported.end(), [](const MonitorArea& m) { return IsEmpty(m.screen); }),
-      reported.end());
+// What the backend said, made sound: no empty rectangles, one monitor for
+// each place (mirrored displays show the same pixels; the primary flag goes
+// to the one kept), at least one monitor, exactly one primary, and the
+// primary first.
+std::vector<MonitorArea> Sound(const std::vector<MonitorArea>& given, Backend& backend) {
+  std::vector<MonitorArea> reported;
+  for (const MonitorArea& m : given) {
+    if (IsEmpty(m.screen)) continue;
+    auto same = std::find_if(reported.begin(), reported.end(),
+                             [&](const MonitorArea& kept) { return EqualRect(&kept.screen, &m.screen); });
+    if (same == reported.end()) {
+      reported.push_back(m);
+    } else {
+      same->primary = same->primary || m.primary;
+    }
+  }
   if (reported.empty()) reported = backend.Backend::Monitors();
   auto primary = std::find_if(reported.begin(), reported.end(), [](const MonitorArea& m) { return m.primary; });
   if (primary == reported.end()) primary = reported.begin();

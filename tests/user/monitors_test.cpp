@@ -108,6 +108,14 @@ TEST_F(Monitors, LayoutsAsListedWithThePrimaryFirst) {
        1,
        {-10, 5, 10, 6},
        {{0, 5, 10, 6}, {-10, 5, 0, 6}}},
+      // Mirrored displays: one place, one monitor, primary as one of them is.
+      {"two mirrored",
+       "800x600+0+0,1024x768+800+0,800x600+0+0*",
+       {{0, 0, 800, 600}, {800, 0, 1824, 768}},
+       {0, 700},
+       0,
+       {790, 0, 810, 1},
+       {{790, 0, 800, 1}, {800, 0, 810, 1}}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);

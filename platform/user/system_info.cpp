@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/monitors.h"
 #include "platform/testing.h"
 #include "window_system.h"
 
@@ -81,8 +82,9 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYDOUBLECLK:
       return 4;
     case SM_MOUSEPRESENT:
-    case SM_CMONITORS:
       return 1;
+    case SM_CMONITORS:
+      return MonitorCount();
     default:
       return 0;
   }

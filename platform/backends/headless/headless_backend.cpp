@@ -1,7 +1,10 @@
 // The headless backend: a memory screen of GLIMMER_SCREEN size with nothing
-// behind it. The window system's stores are the screen (ComposeScreen reads
-// them); input and focus come from the test interface; waiting is a
-// condition variable that a post from any thread signals.
+// behind it, shown by the monitors GLIMMER_MONITORS lists (by default one
+// showing all of it). The monitors are taken as given, so a test can lay
+// them out anywhere; they are read again at each RefreshMonitors. The window
+// system's stores are the screen (ComposeScreen reads them); input and focus
+// come from the test interface; waiting is a condition variable that a post
+// from any thread signals.
 //
 // The keyboard goes where a display with no window manager would send it:
 // to the root last raised, and nowhere once that root is hidden, until the
@@ -27,6 +30,11 @@ class HeadlessBackend : public Backend {
   void ScreenSize(int* width, int* height) override {
     *width = width_;
     *height = height_;
+  }
+
+  std::vector<MonitorArea> Monitors() override {
+    std::vector<MonitorArea> monitors = ConfiguredMonitors();
+    return monitors.empty() ? Backend::Monitors() : monitors;
   }
 
   void ShowRoot(HWND, const RECT&, uint64_t, uint64_t, bool) override {}

@@ -28,6 +28,7 @@
 
 #include "../wake_signal.h"
 #include "platform/backend.h"
+#include "platform/monitors.h"
 #include "platform/testing.h"
 #include "platform/text_codec.h"
 #include "platform/window_canvas.h"
@@ -101,6 +102,22 @@ class SdlBackend : public Backend {
   void ScreenSize(int* width, int* height) override {
     *width = width_;
     *height = height_;
+  }
+
+  // RandR's monitors on X11; else SDL's displays, the first its primary;
+  // else, and always in a screen window, one monitor showing the screen.
+  std::vector<MonitorArea> Monitors() override {
+    std::vector<MonitorArea> monitors;
+    if (screenWindow_ != 0 || (x11_ && sdl::X11Monitors(&monitors))) {
+      return monitors.empty() ? Backend::Monitors() : monitors;
+    }
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+      monitors.push_back(MonitorArea{RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h}, i == 0});
+    }
+    return monitors.empty() ? Backend::Monitors() : monitors;
   }
 
   void ShowRoot(HWND root, const RECT& screen, uint64_t host, uint64_t owner, bool topmost) override {
@@ -344,6 +361,10 @@ class SdlBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
+        break;
+      case SDL_DISPLAYEVENT:
+        // A monitor came, went or turned: the window system asks again.
+        RefreshMonitors();
         break;
       case SDL_SYSWMEVENT:
         for (auto& [root, r] : roots_) {

@@ -5,7 +5,9 @@
 #include <SDL_syswm.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/backend.h"
 #include "win32/types.h"
 
 namespace platform::sdl {
@@ -47,6 +49,9 @@ void X11NameWindow(SDL_Window* window, const char* utf8Title);
 // window `owner` (WM_TRANSIENT_FOR), so that a window manager keeps it above,
 // and asks for the owner's destruction to be reported (IsX11DestroyOf).
 void X11OwnBy(SDL_Window* window, uint64_t owner);
+// The X screen's monitors from RandR 1.5; false when the server has no
+// RandR 1.5 or reports none.
+bool X11Monitors(std::vector<MonitorArea>* monitors);
 // A tagged top-level window of another process: its id, or 0.
 uint64_t X11FindTaggedWindow(const char* className, const char* title);
 // Raises a window and gives it the input focus.

@@ -220,6 +220,22 @@
 #define SM_CXVIRTUALSCREEN 78
 #define SM_CYVIRTUALSCREEN 79
 
+// Monitors: MonitorFromPoint and MonitorFromWindow when no monitor holds the
+// point or the window, and the flag of the primary monitor in MONITORINFO.
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+
+struct MONITORINFO {
+  DWORD cbSize;  // sizeof(MONITORINFO), set by the caller
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
+
 // SystemParametersInfoA actions and flags.
 #define SPI_GETSCREENSAVETIMEOUT 14
 #define SPI_SETSCREENSAVETIMEOUT 15
@@ -437,6 +453,13 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 // System information.
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+
+// Monitors. A monitor handle stays valid while the monitors stay as they are;
+// once they change, an old handle is refused (GetMonitorInfoA fails).
+BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
 
 // Rectangles.
 BOOL WINAPI SetRectEmpty(LPRECT rect);

@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "win32/types.h"
 
 namespace platform {
+
+// One monitor showing part of the screen: its rectangle in screen
+// coordinates, and whether the display calls it the primary one.
+struct MonitorArea {
+  RECT screen;
+  bool primary;
+};
 
 class Backend {
  public:
@@ -17,6 +25,17 @@ class Backend {
 
   // The screen in pixels (the primary display).
   virtual void ScreenSize(int* width, int* height) = 0;
+
+  // The monitors showing the screen, in the display's order, one of them
+  // marked primary. The window system asks again when a backend reports a
+  // change (RefreshMonitors, platform/monitors.h) and keeps what it is told
+  // within reason: it drops empty rectangles and picks a primary when none or
+  // several are marked. By default one monitor shows the whole screen.
+  virtual std::vector<MonitorArea> Monitors() {
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    return {MonitorArea{RECT{0, 0, width, height}, true}};
+  }
 
   // A window with a backing store of its own (a top-level window, or a child
   // of a host window) is shown at `screen`, or moved or resized while shown.

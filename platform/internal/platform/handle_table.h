@@ -48,6 +48,7 @@ enum class HandleKind : uintptr_t {
   kResource = 10,  // a declared resource (fixed for the life of the program)
   kIcon = 11,      // a stock or declared icon
   kCursor = 12,    // a stock cursor
+  kMonitor = 13,   // a monitor of the display, for one monitor configuration
 };
 
 constexpr uintptr_t kHandleMark = uintptr_t{1} << 30;

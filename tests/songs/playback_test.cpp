@@ -37,6 +37,11 @@ class RealPlayback : public SongFixture {
     virtualClock_ = false;
   }
   ~RealPlayback() override { std::remove(output_.c_str()); }
+  // How much the writer has written so far.
+  uint64_t OutputBytes() const {
+    struct stat info;
+    return stat(output_.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  }
   std::string output_;
 };
 
@@ -48,16 +53,20 @@ TEST_F(RealPlayback, WaveThenMidiThroughTheDiskWriter) {
   CreateScene();
   ASSERT_TRUE(platform::MciSongsHeard());
   RunSongEnds(2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the writer runs a little behind the clock
-  DestroyScene();
-
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(Opened(), (std::vector<std::string>{"juk00001.wav", "juk00002.mid", "juk00001.wav"}));
   std::vector<uint64_t> plays;
   for (const platform::MciCall& call : platform::MciCalls()) {
     if (call.command == MCI_PLAY && call.result == 0) plays.push_back(call.at);
   }
   ASSERT_EQ(plays.size(), 3u);  // the third is the WAVE again, after the MIDI song
+  // The writer runs behind the clock, the more so on a busy machine: wait
+  // (at most 10 s) until it has written a second past the MIDI song's start.
+  uint64_t wanted = static_cast<uint64_t>((plays[1] - start) / 1000.0 * 44100 + 44100) * 4;
+  for (int waited = 0; waited < 1000 && OutputBytes() < wanted; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  DestroyScene();
+
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"juk00001.wav", "juk00002.mid", "juk00001.wav"}));
   // What was written: sound in the middle of each song.
   std::vector<int16_t> pcm;
   FILE* f = std::fopen(output_.c_str(), "rb");

@@ -79,6 +79,15 @@ saver_window() {
   wait_focus "$id" || fail "the saver window $id did not get the focus (it is on $(xdotool getwindowfocus))"
 }
 
+# Whether pid $1 ends within $2 s.
+ends_within() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits up to $2 s for pid $1 to end; its status goes to $status.
 wait_exit() {
   for _ in $(seq $(($2 * 10))); do
@@ -219,15 +228,26 @@ win9x)
   # right one ends it.
   export GLIMMER_PLATFORM=win9x
   grabs() { "$grab_probe" >/dev/null && echo free || echo held; }
-  start_saver "$work/glimmerdemo" /a
-  # Keys typed before the dialog has the keyboard would go elsewhere.
-  dialog=$(window_titled "Change Password") || fail "/a showed no password dialog"
-  wait_focus "$dialog" || fail "the password dialog did not get the keyboard"
-  xdotool type --delay 20 "Glimmer7"
-  xdotool key Tab
-  xdotool type --delay 20 "Glimmer7"
-  xdotool key Return
-  wait_exit "$saver" 20
+  # Keys typed before the dialog has the keyboard would go elsewhere. On a
+  # loaded machine a key typed in the first moments after the display gave
+  # the dialog the keyboard can still be lost (the toolkit below reports the
+  # focus up to 200 ms late), and the two entries then differ: the dialog
+  # says so and stays. Such a run is ended and /a started again, at most
+  # three times.
+  for attempt in 1 2 3; do
+    start_saver "$work/glimmerdemo" /a
+    dialog=$(window_titled "Change Password") || fail "/a showed no password dialog"
+    wait_focus "$dialog" || fail "the password dialog did not get the keyboard"
+    xdotool type --delay 20 "Glimmer7"
+    xdotool key Tab
+    xdotool type --delay 20 "Glimmer7"
+    xdotool key Return
+    ends_within "$saver" 20 && break
+    echo "e2e: /a still asks after attempt $attempt; starting it again"
+    kill "$saver"
+    wait "$saver"
+  done
+  wait_exit "$saver" 1
   [ "$status" = 0 ] || fail "/a ended with $status, not 0"
   grep -q '^"ScreenSave_Data"="\$argon2id\$' "$GLIMMER_REGISTRY" || fail "no argon2id hash in the settings file"
   grep -q Glimmer7 "$GLIMMER_REGISTRY" && fail "the settings file holds the password itself"

@@ -50,10 +50,13 @@ shot_until() {
 }
 
 # Ends process $1 with SIGTERM; fails unless it closes its windows and
-# exits (status 0, not the signal's) within a second.
-end_within_a_second() {
+# exits with status 0, not the signal's. It ends in a few tens of
+# milliseconds; the 4 s allowed are for a machine loaded to 8 (a second was
+# seen to fall short there) and stay below the 5 s after which the program
+# would end itself with the signal's status.
+end_on_sigterm() {
   kill -TERM "$1"
-  for _ in $(seq 10); do
+  for _ in $(seq 40); do
     if ! kill -0 "$1" 2>/dev/null; then
       wait "$1"
       local status=$?
@@ -62,7 +65,7 @@ end_within_a_second() {
     fi
     sleep 0.1
   done
-  fail "$2 still runs a second after SIGTERM"
+  fail "$2 still runs 4 s after SIGTERM"
 }
 
 xlogo -geometry 320x240+100+80 >"$work/xlogo.log" 2>&1 &
@@ -85,7 +88,7 @@ preview=$!
 pids+=($preview)
 preview_covers() { w=$(white preview "$area"); below "$w" 0.02; }
 shot_until preview preview_covers || fail "--window-id $id: xlogo's window still shows white ($w)"
-end_within_a_second $preview "--window-id"
+end_on_sigterm $preview "--window-id"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the preview"
 echo "e2e: --window-id $id covered the window (white $w) and ended on SIGTERM"
 
@@ -96,7 +99,7 @@ preview=$!
 pids+=($preview)
 shot_until preview preview_covers || fail "-window-id $((id)): xlogo's window still shows white ($w)"
 kill -0 $preview 2>/dev/null || fail "-window-id $((id)) ended by itself"
-end_within_a_second $preview "-window-id (decimal)"
+end_on_sigterm $preview "-window-id (decimal)"
 
 # 2. The full saver in the window XSCREENSAVER_WINDOW names.
 XSCREENSAVER_WINDOW="$id" "$work/bin/glimmerdemo.scr" --root >"$work/root.log" 2>&1 &
@@ -114,7 +117,7 @@ shot_until root root_shows
 below "$w" 0.02 || fail "--root into $id: the window still shows white ($w)"
 below 0.02 "$scene" || fail "--root into $id: no scene in the window ($scene lit)"
 below 0.005 "$banner" || fail "--root into $id: no banner along the window's foot ($banner lit)"
-end_within_a_second $root "--root"
+end_on_sigterm $root "--root"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the saver"
 echo "e2e: --root with XSCREENSAVER_WINDOW=$id covered the window (white $w) and ended on SIGTERM"
 

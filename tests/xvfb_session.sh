@@ -4,6 +4,10 @@
 #   start_xvfb WxH                starts Xvfb and exports DISPLAY
 #   wait_for FILE REGEX           waits up to 10 s for a matching line
 #   fail MESSAGE                  prints the message and every log, exits 1
+#   window_titled TITLE [S]       the id of the window titled TITLE, waiting up
+#                                 to S s (30)
+#   window_gone TITLE             waits up to 30 s until no window has TITLE
+#   wait_focus ID                 waits up to 30 s until window ID has the focus
 #   pixel X Y                     the colour "R,G,B" of a screen pixel
 #   screen_matches PNG [TRIES]    fails unless a screenshot equals PNG pixel for
 #                                 pixel, trying TRIES times 0.25 s apart (1)
@@ -91,4 +95,34 @@ screen_matches() {
   cp "$work/screen.png" "${TMPDIR:-/tmp}/$(basename "$0" .sh)-screen.png" 2>/dev/null
   cp "$want" "${TMPDIR:-/tmp}/$(basename "$0" .sh)-snapshot.png" 2>/dev/null
   fail "$differ pixels differ between the screen and the snapshot (both kept in ${TMPDIR:-/tmp})"
+}
+
+# The id of the window titled $1, waiting up to $2 s (30 by default: the
+# machine may be busy) for it.
+window_titled() {
+  local id
+  for _ in $(seq $((${2:-30} * 10))); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s until no window is titled $1.
+window_gone() {
+  for _ in $(seq 300); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s until window $1 has the keyboard focus.
+wait_focus() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }

@@ -34,34 +34,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-# The id of the window titled $1, waiting up to 30 s (the machine may be busy).
-window_titled() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-window_gone() {
-  for _ in $(seq 300); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 30 s until window $1 has the keyboard focus.
-wait_focus() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits up to 20 s for the saver to end and checks its exit code against $1.
 expect_exit() {
   for _ in $(seq 200); do

@@ -28,18 +28,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-# The id of the window titled $1, waiting up to $2 s (30 by default: the
-# machine may be busy) for it.
-window_titled() {
-  local id
-  for _ in $(seq $((${2:-30} * 10))); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # Asks the Windows 95/98 family's saver for its password dialog and waits
 # until it has the keyboard. The saver ignores input for a moment after each
 # answer (measured from when the answer is checked, which a busy machine
@@ -52,24 +40,6 @@ ask_password() {
   done
   [ -n "${dialog:-}" ] || return 1
   wait_focus "$dialog"
-}
-
-# Waits up to 30 s until no window is titled $1.
-window_gone() {
-  for _ in $(seq 300); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 30 s until window $1 has the keyboard focus.
-wait_focus() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # Waits for the saver's window to show and have the focus.

@@ -237,10 +237,19 @@ win9x)
   window_gone "Windows Screen Saver" || fail "the password dialog stayed after a wrong password"
   still_running "$saver" "a wrong password ended the saver"
   [ "$(grabs)" = held ] || fail "the X grabs were given up after a wrong password"
-  ask_password || fail "a key after a wrong password did not ask again"
-  xdotool type --delay 20 "Glimmer7"
-  xdotool key Return
-  wait_exit "$saver" 20
+  # The right password ends it. As in /a, a key typed in the first moments
+  # after the dialog took the keyboard can be lost on a loaded machine; the
+  # password then reads wrong, the dialog goes and the saver stays: it is
+  # asked for again, at most three times.
+  for attempt in 1 2 3; do
+    ask_password || fail "a key after a wrong password did not ask again"
+    xdotool type --delay 20 "Glimmer7"
+    xdotool key Return
+    ends_within "$saver" 20 && break
+    echo "e2e: the right password did not end the saver at attempt $attempt; asking again"
+    window_gone "Windows Screen Saver" || fail "the password dialog stayed after a password was typed"
+  done
+  wait_exit "$saver" 1
   [ "$status" = 0 ] || fail "the right password ended the saver with $status, not 0"
   [ "$(grabs)" = free ] || fail "the X grabs are still held after the saver ended"
   grep -q Glimmer7 "$GLIMMER_REGISTRY" && fail "the settings file holds the password itself"

@@ -59,7 +59,16 @@ demo="$root/usr/share/glimmerkit/glimmerdemo"
 "$root/usr/bin/glimmerkit" info "$demo/glimmerdemo.DAT" >/dev/null || fail "the installed demo package"
 # The demo saver itself, started through its link as xscreensaver or a
 # person starts it; the snapshot shows what it draws.
-GLIMMER_SNAPSHOT="3000:$scratch/saver.png" timeout 5 "$demo/glimmerdemo.scr" /s >/dev/null 2>&1 || true
+# It runs until ended: it is ended once the snapshot is there, or after 60 s
+# (a loaded machine takes seconds to decode the pictures).
+GLIMMER_SNAPSHOT="3000:$scratch/saver.png" "$demo/glimmerdemo.scr" /s >/dev/null 2>&1 &
+saver=$!
+for _ in $(seq 600); do
+  [ -s "$scratch/saver.png" ] || ! kill -0 "$saver" 2>/dev/null && break
+  sleep 0.1
+done
+kill "$saver" 2>/dev/null
+wait "$saver" 2>/dev/null
 [ -s "$scratch/saver.png" ] || fail "the demo saver drew nothing from $demo/glimmerdemo.scr"
 "$root/usr/bin/glimmerkit" snapshot "$demo/glimmerdemo.DAT" -o "$scratch/scene.png" --at 3000 || fail "snapshot"
 lit=$(convert "$scratch/scene.png" -colorspace Gray -threshold 10% -format '%[fx:mean]' info:)

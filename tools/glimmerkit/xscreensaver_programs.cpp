@@ -236,6 +236,11 @@ std::string RemoveXscreensaverProgram(const std::string& text, const std::string
     }
     if (removed == text) return text;
   }
+  // A list the entry came with goes with it.
+  size_t list = FindKey(removed, &after);
+  if (backup != nullptr && FindKey(*backup, &after) == std::string::npos && Programs(removed).empty() &&
+      removed.compare(list, strlen(kBareList), kBareList) == 0)
+    removed.erase(list, strlen(kBareList));
   long selected;
   if (backup == nullptr || !SelectedIndex(removed, &selected) || selected != place)
     return MoveSelected(removed, place + 1, -1);

@@ -4,6 +4,8 @@
 // answered on standard output with 0.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -82,6 +84,25 @@ TEST_F(Installing, EveryCommandReportsInOneStyle) {
       EXPECT_EQ(inFolder(command + " " + c.resulting), 0) << err_;
       EXPECT_EQ(out_.rfind(prefix + c.result, 0), 0u) << out_;
       EXPECT_EQ(out_.find('\n'), out_.size() - 1) << "one line: " << out_;
+    }
+  }
+}
+
+// The manual page names every option each command's --help names.
+TEST_F(Installing, TheManualPageListsEveryOption) {
+  const std::string page = Read(GLIMMERKIT_MAN_PAGE);
+  ASSERT_FALSE(page.empty());
+  const std::regex option("--[a-z][a-z-]*");
+  for (const char* command : {"pack", "info", "extract", "snapshot", "show", "install", "uninstall", "list"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Run(std::string(command) + " --help"), 0) << err_;
+    std::set<std::string> options;
+    for (std::sregex_iterator it(out_.begin(), out_.end(), option), end; it != end; ++it) options.insert(it->str());
+    EXPECT_TRUE(options.count("--help")) << out_;
+    for (const std::string& name : options) {
+      // roff writes each hyphen as "\-".
+      std::string written = std::regex_replace(name, std::regex("-"), "\\-");
+      EXPECT_NE(page.find(written), std::string::npos) << name << " is missing from the manual page";
     }
   }
 }

@@ -35,7 +35,7 @@ class Uninstalling : public Installing {
       std::string name = it->path().string().substr(Path("home").size());
       if (name.rfind("/.local", 0) == 0) continue;
       fs::file_status status = fs::symlink_status(it->path(), ignored);
-      entries[name] = fs::is_symlink(status)   ? "-> " + fs::read_symlink(it->path(), ignored).string()
+      entries[name] = fs::is_symlink(status)        ? "-> " + fs::read_symlink(it->path(), ignored).string()
                       : fs::is_regular_file(status) ? Read(it->path().string())
                                                     : "(folder)";
     }
@@ -45,8 +45,8 @@ class Uninstalling : public Installing {
 
 struct TraceCase {
   const char* name;
-  const char* before;      // what ~/.xscreensaver holds; null: there is none
-  bool linked;             // ~/.xscreensaver is a link to dotfiles/xscreensaver
+  const char* before;                 // what ~/.xscreensaver holds; null: there is none
+  bool linked;                        // ~/.xscreensaver is a link to dotfiles/xscreensaver
   std::vector<std::string> installs;  // the options of each install, in turn
 };
 
@@ -96,7 +96,8 @@ TEST_F(Uninstalling, LeavesTheUsersFilesAsBeforeTheFirstInstall) {
 // comes back, still naming the program it named.
 TEST_F(Uninstalling, TheChoiceComesBackPastTheSaversStillListed) {
   const std::string file = Path("home/.xscreensaver");
-  const std::string original = "mode:\t\trandom\nselected:\t1\nprograms:\t\\\n\t\tmaze -root\t\\n\\\n\t\tnoseguy -root\t\\n\\\n\n";
+  const std::string original =
+      "mode:\t\trandom\nselected:\t1\nprograms:\t\\\n\t\tmaze -root\t\\n\\\n\t\tnoseguy -root\t\\n\\\n\n";
   Write(file, original);
   ASSERT_EQ(Install("--xscreensaver --select '" + Path("beach.DAT") + "'"), 0) << err_;
   ASSERT_EQ(Install("--xscreensaver --name sea '" + Path("other.DAT") + "'"), 0) << err_;
@@ -113,12 +114,15 @@ TEST_F(Uninstalling, TheChoiceComesBackPastTheSaversStillListed) {
 // deletes that key, and the maker's keys above it once no saver is left
 // there, and nothing of another saver's.
 TEST_F(Uninstalling, DeletesTheSaversSettingsKey) {
-  const std::string beach = "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit\\Beach]\n"
-                            "\"Sound\"=dword:00000000\n\n";
-  const std::string other = "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit\\Other]\n"
-                            "\"Sound\"=dword:00000001\n";
-  const std::string makers = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n\n"
-                             "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit]\n\n";
+  const std::string beach =
+      "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit\\Beach]\n"
+      "\"Sound\"=dword:00000000\n\n";
+  const std::string other =
+      "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit\\Other]\n"
+      "\"Sound\"=dword:00000001\n";
+  const std::string makers =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Vantrel\\Made with Glimmerkit]\n\n";
   Write(Path("user.reg"), makers + beach + other + "\n");
   ASSERT_EQ(Install("'" + Path("beach.DAT") + "'"), 0) << err_;
   ASSERT_EQ(Uninstall("beach"), 0) << err_;

@@ -247,8 +247,8 @@ std::string RemoveXscreensaverProgram(const std::string& text, const std::string
   // The program shown goes: the choice the file had before glimmerkit, its
   // place moved behind the entries of other savers still at the list's head.
   const std::string& original = *backup;
-  removed = ReplaceKeyLine(ReplaceKeyLine(removed, kMode, KeyLine(original, kMode)), kSelected,
-                           KeyLine(original, kSelected));
+  removed =
+      ReplaceKeyLine(ReplaceKeyLine(removed, kMode, KeyLine(original, kMode)), kSelected, KeyLine(original, kSelected));
   long others = long(Programs(removed).size()) - long(Programs(original).size());
   return others > 0 ? MoveSelected(removed, 0, others) : removed;
 }
@@ -281,8 +281,8 @@ bool ReadSettings(const std::string& path, std::string* text, bool* there, mode_
 
 }  // namespace
 
-bool EditXscreensaverFile(const std::string& given, const std::string& command, XscreensaverEdit edit,
-                          bool* changed, std::string* error) {
+bool EditXscreensaverFile(const std::string& given, const std::string& command, XscreensaverEdit edit, bool* changed,
+                          std::string* error) {
   *changed = false;
   std::string path;
   if (!FollowLinks(given, &path, error)) return false;

@@ -52,8 +52,8 @@ enum class XscreensaverEdit {
 // the backup has them. When `path` is a symbolic link, the file it leads to
 // is edited and the link stays. `changed` says whether the file was
 // written. False with `error` when the file cannot be read or written.
-bool EditXscreensaverFile(const std::string& path, const std::string& command, XscreensaverEdit edit,
-                          bool* changed, std::string* error);
+bool EditXscreensaverFile(const std::string& path, const std::string& command, XscreensaverEdit edit, bool* changed,
+                          std::string* error);
 
 // ~/.xscreensaver.
 std::string XscreensaverFilePath();

@@ -7,6 +7,8 @@
 namespace {
 
 const char kSoundKeyPrefix[] = "Software\\Vantrel\\Made with Glimmerkit\\";
+const char kMakerKey[] = "Software\\Vantrel\\Made with Glimmerkit";
+const char kVendorKey[] = "Software\\Vantrel";
 const char kSoundValueName[] = "Sound";
 const char kSongPattern[] = "\\juk?????.*";
 
@@ -47,6 +49,20 @@ LONG StoreSoundValue(LPCSTR saverName, DWORD value) {
   status = RegSetValueExA(key, kSoundValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   RegCloseKey(key);
   return status;
+}
+
+LONG DeleteSaverSettings(LPCSTR saverName) {
+  char keyPath[256];
+  if (!FormSoundKeyPath(saverName, keyPath)) return ERROR_FILE_NOT_FOUND;
+  HKEY key = nullptr;
+  LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key);
+  if (status != ERROR_SUCCESS) return status;
+  RegCloseKey(key);
+  status = RegDeleteKeyA(HKEY_CURRENT_USER, keyPath);
+  if (status != ERROR_SUCCESS) return status;
+  // The maker's keys, deepest first: each stays while another key is below it.
+  if (RegDeleteKeyA(HKEY_CURRENT_USER, kMakerKey) == ERROR_SUCCESS) RegDeleteKeyA(HKEY_CURRENT_USER, kVendorKey);
+  return ERROR_SUCCESS;
 }
 
 HANDLE FindFirstSong(LPCSTR packagePath, WIN32_FIND_DATAA* found, size_t* folderLength) {

@@ -27,6 +27,12 @@ LONG ReadSoundValue(LPCSTR saverName, DWORD* value);
 // form a key path.
 LONG StoreSoundValue(LPCSTR saverName, DWORD value);
 
+// Deletes the saver's key with its values, and the maker's keys above it
+// when no other saver's key is left below them: what an uninstalled saver
+// leaves. ERROR_SUCCESS, ERROR_FILE_NOT_FOUND when the saver has no key (the
+// settings file is then not touched), or the error.
+LONG DeleteSaverSettings(LPCSTR saverName);
+
 // Starts a search for the song files beside the package at `packagePath`
 // (Windows-style): its folder, cut at the last backslash (none: the root),
 // with "\juk?????.*". The search handle with the first match in `*found`

@@ -180,6 +180,28 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
   });
 }
 
+LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey) {
+  std::string path;
+  LONG status = SubKeyPath(parent, subKey, &path);
+  if (status != ERROR_SUCCESS) return status;
+  if (path == kHive) return ERROR_ACCESS_DENIED;
+  return platform::ChangeRegistry([&](platform::RegistryText* registry, bool* changed) {
+    if (!registry->KeyExists(path)) return ERROR_FILE_NOT_FOUND;
+    std::string below = path + "\\";
+    for (const platform::RegistryKey& key : registry->keys)
+      if (key.path.size() > below.size() && platform::SameName(key.path.substr(0, below.size()), below))
+        return ERROR_ACCESS_DENIED;
+    for (auto it = registry->keys.begin(); it != registry->keys.end(); ++it) {
+      if (platform::SameName(it->path, path)) {
+        registry->keys.erase(it);
+        *changed = true;
+        break;
+      }
+    }
+    return ERROR_SUCCESS;
+  });
+}
+
 LSTATUS WINAPI RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return OpenKeys().Remove(AsNumber(key)) != nullptr ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;

@@ -84,6 +84,35 @@ TEST_F(RegistryFile, QueriesFollowThePlatform) {
   RegCloseKey(key);
 }
 
+// A key goes with its values, never with keys below it; the hive and a
+// missing key cannot be deleted.
+TEST_F(RegistryFile, DeletingAKeyTakesItsValuesButNotAKeyBelowIt) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kSaverKey, &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "Sound", 1), ERROR_SUCCESS);
+  RegCloseKey(key);
+  struct Case {
+    const char* key;
+    LONG result;
+  };
+  const Case cases[] = {
+      {"Software\\Vantrel", ERROR_ACCESS_DENIED},      // keys below it
+      {"Software\\Nobody", ERROR_FILE_NOT_FOUND},      // not there
+      {nullptr, ERROR_ACCESS_DENIED},                    // the hive
+      {"SOFTWARE\\vantrel\\made with glimmerkit\\beach", ERROR_SUCCESS},  // letter case aside
+      {kSaverKey, ERROR_FILE_NOT_FOUND},                 // gone already
+      {"Software\\Vantrel\\Made with Glimmerkit", ERROR_SUCCESS},  // nothing below it any more
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key != nullptr ? c.key : "(the hive)");
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, c.key), c.result);
+  }
+  EXPECT_EQ(FileText(),
+            "REGEDIT4\n"
+            "\n[HKEY_CURRENT_USER\\Software]\n"
+            "\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n");
+}
+
 TEST_F(RegistryFile, MissingKeysAreNotFoundAndNotMade) {
   HKEY key = reinterpret_cast<HKEY>(1);
   EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key), ERROR_FILE_NOT_FOUND);

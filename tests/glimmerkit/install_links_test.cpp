@@ -17,6 +17,7 @@ namespace {
 
 using glimmerkit_test::Installing;
 using glimmerkit_test::kXscreensaverFile;
+using glimmerkit_test::WithEntry;
 
 // What stands at NAME.scr before the command.
 enum class AtLink { kInstalled, kOtherProgram, kMovedEngine, kPlainFile };
@@ -98,8 +99,7 @@ struct LinkedSettings {
 TEST_F(Installing, ASymlinkedXscreensaverFileIsEditedThroughItsLink) {
   fs::create_directories(Path("home/dotfiles"));
   const std::string entry = "\\\n  GL:\t\t\t\t" + Link("beach") + " --root\t\t\t\t    \\n\\\n";
-  std::string installed = kXscreensaverFile;
-  installed.insert(installed.find("programs:") + strlen("programs:"), entry);
+  std::string installed = WithEntry(kXscreensaverFile, "programs:", entry);
   const LinkedSettings cases[] = {
       {"a relative link", "dotfiles/xss", "dotfiles/xss", true},
       {"an absolute link", nullptr, "dotfiles/xss", true},
@@ -143,8 +143,7 @@ TEST_F(Installing, TheProgramsListIsFoundWhateverItsKeyAndGivenBackByteForByte) 
     SCOPED_TRACE(key);
     std::string original = kXscreensaverFile;
     original.replace(original.find("programs:"), strlen("programs:"), key);
-    std::string installed = original;
-    installed.insert(installed.find(key) + strlen(key), entry);
+    std::string installed = WithEntry(original, key, entry);
     Write(file, original);
     ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
     EXPECT_EQ(Read(file), installed);

@@ -20,6 +20,7 @@ namespace {
 
 using glimmerkit_test::Installing;
 using glimmerkit_test::kXscreensaverFile;
+using glimmerkit_test::WithEntry;
 
 TEST_F(Installing, InstallRepeatListUninstall) {
   ASSERT_EQ(Install("'" + Path("beach.DAT") + "' '" + Path("song.wav") + "'"), 0) << err_;
@@ -176,9 +177,8 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
   std::string file = Path("home/.xscreensaver");
   Write(file, std::string(kXscreensaverFile));
   std::string command = Link("beach") + " --root";
-  std::string expected = kXscreensaverFile;
-  size_t key = expected.find("programs:") + strlen("programs:");
-  expected.insert(key, "\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n");
+  std::string expected =
+      WithEntry(kXscreensaverFile, "programs:", "\\\n  GL:\t\t\t\t" + command + "\t\t\t\t    \\n\\\n");
   for (int time = 0; time < 2; ++time) {
     ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
     EXPECT_EQ(Read(file), expected) << "install " << time + 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ inline constexpr char kXscreensaverFile[] =
     "\n"
     "\n"
     "pointerPollTime:    0:00:05\n";
+
+// `settings` (holding kXscreensaverFile's "selected:\t2") as install
+// --xscreensaver leaves it: `entry` right behind `key`, at the list's head,
+// and "selected:" one place on, so that it names the program it named.
+inline std::string WithEntry(std::string settings, const std::string& key, const std::string& entry) {
+  settings.insert(settings.find(key) + key.size(), entry);
+  settings.replace(settings.find("selected:\t2"), strlen("selected:\t2"), "selected:\t3");
+  return settings;
+}
 
 class Installing : public glimmerkit_test::Glimmerkit {
  protected:

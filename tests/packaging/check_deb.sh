@@ -74,6 +74,19 @@ wait "$saver" 2>/dev/null
 lit=$(convert "$scratch/scene.png" -colorspace Gray -threshold 10% -format '%[fx:mean]' info:)
 awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }' || fail "the demo's scene is dark ($lit lit)"
 echo "check_deb: the installed demo runs (scene $lit lit)"
+# xscreensaver-settings reads a program's description from
+# /usr/share/xscreensaver/config/ and the program's file name with .xml; the
+# daemon takes its system list only from xscreensaver's own app-defaults
+# file, so the demo joins a user's list, and leaves it with no trace.
+grep -q '<screensaver name="glimmerdemo.scr"' "$root/usr/share/xscreensaver/config/glimmerdemo.scr.xml" ||
+  fail "no description of glimmerdemo.scr for xscreensaver-settings"
+"$root/usr/bin/glimmerkit" install "$demo/glimmerdemo.DAT" --xscreensaver --select >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log" >&2; fail "install of the demo for xscreensaver"; }
+grep -q "^  GL:.*/glimmerdemo.scr --root" "$HOME/.xscreensaver" || fail "the demo is not in ~/.xscreensaver's list"
+grep -q "^selected:.0$" "$HOME/.xscreensaver" || fail "the demo is not the saver xscreensaver shows"
+"$root/usr/bin/glimmerkit" uninstall glimmerdemo >/dev/null || fail "uninstall of the demo"
+[ ! -e "$HOME/.xscreensaver" ] || fail "uninstall left the ~/.xscreensaver that install made"
+echo "check_deb: the demo joins and leaves a user's xscreensaver list"
 man -l "$root/usr/share/man/man1/glimmerkit.1.gz" >/dev/null 2>&1 || fail "glimmerkit(1) does not format"
 man -l "$root/usr/share/man/man1/glimmer-saver.1.gz" >/dev/null 2>&1 || fail "glimmer-saver(1) does not format"
 

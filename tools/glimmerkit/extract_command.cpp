@@ -23,7 +23,8 @@ void PrintHelp() {
       "\n"
       "  -C, --output-dir DIR   where to write them, made when missing (default: the\n"
       "                         current folder)\n"
-      "  -h, --help             this text\n");
+      "  -h, --help             this text\n"
+      "      --version          the version\n");
 }
 
 }  // namespace

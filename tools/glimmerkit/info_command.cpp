@@ -25,7 +25,10 @@ void PrintHelp() {
       "\n"
       "Shows the banner, the nine settings, the name, the description and each\n"
       "picture's offset, size and dimensions, then anything that is wrong.\n"
-      "Exits with 1 when the package is damaged.\n");
+      "Exits with 1 when the package is damaged.\n"
+      "\n"
+      "  -h, --help          this text\n"
+      "      --version       the version\n");
 }
 
 void PrintPicture(const PictureReport& picture) {

@@ -59,16 +59,20 @@ void PrintHelp() {
       "                      glimmerkit, else on PATH)\n"
       "  -f, --force         replace a different saver of the same name\n"
       "      --xscreensaver  add the saver to the programs of ~/.xscreensaver\n"
+      "      --select        with --xscreensaver: make it the one saver xscreensaver\n"
+      "                      shows (mode: one, selected: its place in the list);\n"
+      "                      glimmerkit uninstall gives the old choice back\n"
+      "      --version       the version\n"
       "  -h, --help          this text\n");
 }
 
-enum LongOnly { kBinDir = 256, kSaver, kXscreensaver };
+enum LongOnly { kBinDir = 256, kSaver, kXscreensaver, kSelect };
 
 const option kOptions[] = {
     {"name", required_argument, nullptr, 'n'},       {"bin-dir", required_argument, nullptr, kBinDir},
     {"saver", required_argument, nullptr, kSaver},   {"force", no_argument, nullptr, 'f'},
-    {"xscreensaver", no_argument, nullptr, kXscreensaver}, {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
+    {"xscreensaver", no_argument, nullptr, kXscreensaver}, {"select", no_argument, nullptr, kSelect},
+    {"help", no_argument, nullptr, 'h'},                  {nullptr, 0, nullptr, 0},
 };
 
 // "juk" and five characters, a dot and an extension: a name the engine plays.
@@ -148,7 +152,7 @@ class Undo {
 int RunInstallCommand(int argc, char** argv) {
   std::string name, saverGiven;
   fs::path binFolder = DefaultProgramsFolder();
-  bool force = false, xscreensaver = false;
+  bool force = false, xscreensaver = false, select = false;
   optind = 1;
   opterr = 0;
   int option;
@@ -159,6 +163,7 @@ int RunInstallCommand(int argc, char** argv) {
       case kSaver: saverGiven = optarg; break;
       case 'f': force = true; break;
       case kXscreensaver: xscreensaver = true; break;
+      case kSelect: select = true; break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -166,6 +171,7 @@ int RunInstallCommand(int argc, char** argv) {
     }
   }
   if (argc - optind < 1) return CommandError(kName, "give a package (see glimmerkit install --help)", 2);
+  if (select && !xscreensaver) return CommandError(kName, "--select goes with --xscreensaver", 2);
   fs::path packagePath = argv[optind];
   if (name.empty()) {
     name = packagePath.filename().string();
@@ -293,7 +299,8 @@ int RunInstallCommand(int argc, char** argv) {
     undo.Add([link](std::error_code& e) { fs::remove(link, e); });
   }
   bool edited = false;
-  if (xscreensaver && !EditXscreensaverFile(XscreensaverFilePath(), command, true, &edited, &error))
+  XscreensaverEdit edit = select ? XscreensaverEdit::kAddSelect : XscreensaverEdit::kAdd;
+  if (xscreensaver && !EditXscreensaverFile(XscreensaverFilePath(), command, edit, &edited, &error))
     return CommandError(kName, error);
   undo.Keep();
   // What was replaced goes only once everything else has worked.
@@ -311,7 +318,12 @@ int RunInstallCommand(int argc, char** argv) {
   }
   printf("  run it:        %s /s\n", link.c_str());
   printf("  configure it:  %s /c\n", link.c_str());
-  if (xscreensaver) printf("  xscreensaver:  %s (in the list of ~/.xscreensaver)\n", command.c_str());
+  if (xscreensaver && select)
+    printf("  xscreensaver:  %s (in the list of ~/.xscreensaver, the one saver it shows)\n", command.c_str());
+  else if (xscreensaver)
+    printf("  xscreensaver:  %s (in the list of ~/.xscreensaver; --select makes it the one shown, "
+           "uninstall undoes both)\n",
+           command.c_str());
   printf("  remove it:     glimmerkit uninstall %s%s\n", name.c_str(),
          binFolder == DefaultProgramsFolder() ? "" : (" --bin-dir " + binFolder.string()).c_str());
   return 0;

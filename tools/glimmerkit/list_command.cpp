@@ -31,7 +31,8 @@ void PrintHelp() {
       "the link that runs it.\n"
       "\n"
       "      --bin-dir DIR   where the links are (default ~/.local/bin)\n"
-      "  -h, --help          this text\n");
+      "  -h, --help          this text\n"
+      "      --version       the version\n");
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int RunListCommand(int argc, char** argv) {
   }
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    printf("no savers installed in %s\n", savers.c_str());
+    printf("glimmerkit list: no savers installed in %s\n", Shown(savers.string()).c_str());
     return 0;
   }
   for (const std::string& name : names) {

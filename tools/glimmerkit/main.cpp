@@ -55,8 +55,18 @@ int main(int argc, char** argv) {
     printf("glimmerkit %s\n", GLIMMERKIT_VERSION);
     return 0;
   }
-  for (const Command& command : kCommands)
-    if (strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
+  for (const Command& command : kCommands) {
+    if (strcmp(name, command.name) != 0) continue;
+    // Every command answers --version alike, wherever it stands among the
+    // options.
+    for (int i = 2; i < argc && strcmp(argv[i], "--") != 0; ++i) {
+      if (strcmp(argv[i], "--version") == 0) {
+        printf("glimmerkit %s\n", GLIMMERKIT_VERSION);
+        return 0;
+      }
+    }
+    return command.run(argc - 1, argv + 1);
+  }
   fprintf(stderr, "glimmerkit: unknown command '%s'\n", Shown(name).c_str());
   PrintUsage(stderr);
   return 2;

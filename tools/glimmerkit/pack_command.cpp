@@ -74,7 +74,8 @@ void PrintHelp() {
       "      --quality Q           JPEG quality of converted, shrunk or squared\n"
       "                            pictures, 1 to 100\n"
       "                            (default 90)\n"
-      "  -h, --help                this text\n",
+      "  -h, --help                this text\n"
+      "      --version             the version\n",
       kSaverNameMaxLength, kBannerMaxLength);
 }
 

@@ -122,7 +122,9 @@ int ParseBinFolderOption(const char* command, int argc, char** argv, void (*help
     switch (option) {
       case 'B': *binFolder = optarg; break;
       case 'h': help(); return 0;
-      default: return CommandError(command, std::string("unknown option or missing value: ") + argv[optind - 1], 2);
+      default:
+        return CommandError(command, std::string("unknown option or missing value: ") + argv[optind - 1] +
+                                         " (see glimmerkit " + command + " --help)", 2);
     }
   }
   std::error_code ignored;

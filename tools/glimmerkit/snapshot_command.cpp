@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/saver_folder.h"
+#include "tools/glimmerkit/shown_text.h"
 #include "win32.h"
 
 namespace {
@@ -53,7 +55,8 @@ void PrintSnapshotHelp() {
       "      --size WxH      the screen size (default 1024x768)\n"
       "      --at MS         the saver time of the picture, in milliseconds since\n"
       "                      the saver started (default 0: the first frame)\n"
-      "  -h, --help          this text\n");
+      "  -h, --help          this text\n"
+      "      --version       the version\n");
 }
 
 void PrintShowHelp() {
@@ -64,7 +67,8 @@ void PrintShowHelp() {
       "a mouse button or a mouse move ends it, as it ends the saver.\n"
       "\n"
       "      --for MS        end by itself after this many milliseconds\n"
-      "  -h, --help          this text\n");
+      "  -h, --help          this text\n"
+      "      --version       the version\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) {
@@ -88,6 +92,19 @@ bool ParseTime(const char* text, unsigned long* ms) {
   unsigned long long value = strtoull(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value > 86400000ull) return false;
   *ms = (unsigned long)value;
+  return true;
+}
+
+// Whether `path` can be made or replaced: its folder is there and
+// writable, and it is no folder itself; `why` says what stands in the way.
+bool CanWriteFile(const std::string& path, std::string* why) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return *why = "it is a folder", false;
+  if (stat(folder.c_str(), &info) != 0) return *why = folder.string() + ": " + strerror(errno), false;
+  if (!S_ISDIR(info.st_mode)) return *why = folder.string() + " is not a folder", false;
+  if (access(folder.c_str(), W_OK) != 0) return *why = folder.string() + ": " + strerror(errno), false;
   return true;
 }
 
@@ -216,6 +233,7 @@ struct SnapshotPlan {
   bool taken = false;
   bool written = false;
   bool scene = false;  // the scene window stood on the saver screen
+  int writeError = 0;  // errno of a write that failed
 };
 SnapshotPlan* thePlan = nullptr;
 
@@ -224,7 +242,9 @@ VOID CALLBACK TakeSnapshot(HWND, UINT, UINT_PTR timer, DWORD) {
   thePlan->taken = true;
   const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
   thePlan->scene = screen != nullptr && screen->sceneWindow != nullptr;
+  errno = 0;
   thePlan->written = platform::WriteSnapshotPng(thePlan->path.c_str(), nullptr);
+  if (!thePlan->written) thePlan->writeError = errno;
   EndTheSaver();
 }
 
@@ -246,6 +266,7 @@ int RunSnapshotCommand(int argc, char** argv) {
   int width = 1024, height = 768;
   unsigned long at = 0;
   optind = 1;
+  opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "o:h", kOptions, nullptr)) != -1) {
     switch (c) {
@@ -264,11 +285,15 @@ int RunSnapshotCommand(int argc, char** argv) {
         PrintSnapshotHelp();
         return 0;
       default:
-        return CommandError(kName, "see 'glimmerkit snapshot --help'", 2);
+        return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
+                                       " (see glimmerkit snapshot --help)", 2);
     }
   }
-  if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see --help)", 2);
+  if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see glimmerkit snapshot --help)", 2);
   if (output.empty()) return CommandError(kName, "give the PNG file to write with -o", 2);
+  // A file that cannot be written is told before the saver runs.
+  std::string why;
+  if (!CanWriteFile(output, &why)) return CommandError(kName, "cannot write " + output + ": " + why);
 
   DataRoot root;
   if (!root.Make(kName, argv[optind], false)) return 1;
@@ -294,8 +319,14 @@ int RunSnapshotCommand(int argc, char** argv) {
   RunTheSaver();
   thePlan = nullptr;
   if (!plan.taken) return CommandError(kName, "the saver did not start with this package");
-  if (!plan.written) return CommandError(kName, "cannot write " + output);
+  if (!plan.written)
+    return CommandError(kName, "cannot write " + output + ": " +
+                                   (plan.writeError != 0 ? strerror(plan.writeError) : "the PNG encoder failed"));
   if (!plan.scene) return CommandError(kName, "the scene could not be built from the package");
+  std::error_code failure;
+  uintmax_t size = std::filesystem::file_size(output, failure);
+  printf("glimmerkit snapshot: wrote %s (%dx%d, %ju bytes)\n", Shown(output).c_str(), width, height,
+         failure ? uintmax_t(0) : size);
   return 0;
 }
 
@@ -306,6 +337,7 @@ int RunShowCommand(int argc, char** argv) {
                                     {nullptr, 0, nullptr, 0}};
   unsigned long lasting = 0;
   optind = 1;
+  opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
     switch (c) {
@@ -317,10 +349,11 @@ int RunShowCommand(int argc, char** argv) {
         PrintShowHelp();
         return 0;
       default:
-        return CommandError(kName, "see 'glimmerkit show --help'", 2);
+        return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
+                                       " (see glimmerkit show --help)", 2);
     }
   }
-  if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see --help)", 2);
+  if (optind + 1 != argc) return CommandError(kName, "give one PACKAGE (see glimmerkit show --help)", 2);
 
   // Without a display the scene would run unseen on the memory screen.
   if (getenv("GLIMMER_BACKEND") == nullptr && strcmp(platform::BackendName(), "headless") == 0)

@@ -1,6 +1,6 @@
 // glimmerkit uninstall: removes what install made: the saver's folder, its
-// link and its entry in ~/.xscreensaver. The saver's settings stay, so a
-// saver installed again keeps them.
+// link and its entry in ~/.xscreensaver, and what the saver made: its key
+// in the settings file.
 #include <getopt.h>
 #include <unistd.h>
 
@@ -9,7 +9,12 @@
 #include <string>
 #include <system_error>
 
+#include "package/package_layout.h"
+#include "platform/file_limits.h"
+#include "songs/sound_setting.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/staging_leftovers.h"
@@ -25,16 +30,19 @@ void PrintHelp() {
   printf(
       "usage: glimmerkit uninstall NAME [OPTIONS]\n"
       "\n"
-      "Removes the saver NAME: its folder in the data root, the link NAME.scr and its\n"
-      "entry in ~/.xscreensaver. A NAME.scr that is not a link to the saver engine\n"
-      "is someone else's: then nothing is removed, unless forced.\n"
+      "Removes the saver NAME: its folder in the data root, the link NAME.scr, its\n"
+      "entry in ~/.xscreensaver (giving back the file as it was before the first\n"
+      "install when no other saver's entry is left) and its settings. A NAME.scr\n"
+      "that is not a link to the saver engine is someone else's: then nothing is\n"
+      "removed, unless forced.\n"
       "\n"
       "      --bin-dir DIR   where the link is (default ~/.local/bin)\n"
       "      --saver PATH    the engine the link points at, when it is not named\n"
       "                      glimmer-saver\n"
       "  -f, --force         remove the saver even though NAME.scr is not a link to\n"
       "                      the engine; a link is removed, anything else is left\n"
-      "  -h, --help          this text\n");
+      "  -h, --help          this text\n"
+      "      --version       the version\n");
 }
 
 enum LongOnly { kBinDir = 256, kSaver };
@@ -44,6 +52,17 @@ const option kOptions[] = {
     {"force", no_argument, nullptr, 'f'},             {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
+
+// The name the saver gives its settings key: the package's name as the
+// engine reads it (up to its first NUL, at most its longest); empty when the
+// package cannot be read.
+std::string SaverNameOf(const fs::path& package) {
+  std::vector<uint8_t> bytes;
+  std::string ignored;
+  if (!ReadFileBytes(package.string(), &bytes, &ignored, platform::kMaxPackageFileBytes, "a package")) return "";
+  std::string name = InspectPackage(bytes).name.c_str();
+  return name.substr(0, kSaverNameMaxLength);
+}
 
 }  // namespace
 
@@ -102,7 +121,9 @@ int RunUninstallCommand(int argc, char** argv) {
       removed += " " + std::to_string(cleaned) + " folder" + (cleaned == 1 ? "" : "s") + " left by an install cut off;";
   }
   // Only what install makes: a folder with the package, a link.
+  std::string settingsName;
   if (fs::is_regular_file(folder / (name + ".DAT"), failure)) {
+    settingsName = SaverNameOf(folder / (name + ".DAT"));
     if (fs::remove_all(folder, failure) == static_cast<std::uintmax_t>(-1) || failure)
       return CommandError(kName, "cannot remove " + folder.string() + ": " + failure.message());
     removed += " " + folder.string();
@@ -113,9 +134,12 @@ int RunUninstallCommand(int argc, char** argv) {
     removed += " " + link.string();
   }
   bool edited = false;
-  if (!EditXscreensaverFile(XscreensaverFilePath(), XscreensaverCommand(link), false, &edited, &error))
+  if (!EditXscreensaverFile(XscreensaverFilePath(), XscreensaverCommand(link), XscreensaverEdit::kRemove, &edited,
+                            &error))
     return CommandError(kName, error);
-  if (edited) removed += " and its entry in " + XscreensaverFilePath();
+  if (edited) removed += "; its entry in " + XscreensaverFilePath();
+  if (!settingsName.empty() && DeleteSaverSettings(settingsName.c_str()) == ERROR_SUCCESS)
+    removed += "; its settings";
   if (removed.empty()) return CommandError(kName, "no saver named " + name + " is installed" + left);
   printf("glimmerkit uninstall: removed %s:%s%s\n", name.c_str(), removed.c_str(), left.c_str());
   return 0;

@@ -4,9 +4,22 @@
 // "programs:" or, written as a resource, "*programs:" and the like. The
 // entry goes right behind the key, so that every other byte of the file
 // stays as it was and removing the entry gives the file back byte for byte.
+//
+// The daemon shows one program when "mode:" is "one": the one whose place
+// in the list (from 0) "selected:" gives. The entry at the list's head moves
+// every other program one place down, so "selected:" moves with it both
+// ways, and the user's choice stays the program it was.
 #pragma once
 
 #include <string>
+
+// The place (from 0) of the program that runs `command` in the list, blank
+// lines not counted; -1 when it is not there.
+int XscreensaverProgramIndex(const std::string& text, const std::string& command);
+
+// The text with "mode:" set to "one" and "selected:" to `index`; a setting
+// that is missing is added in front of the list.
+std::string SelectXscreensaverProgram(const std::string& text, int index);
 
 // The file's text with the entry for `command` added; `text` itself when an
 // entry for `command` is there already.
@@ -14,15 +27,32 @@ std::string AddXscreensaverProgram(const std::string& text, const std::string& c
 
 // The file's text without the entry for `command` (the one added above, or
 // a line that xscreensaver's own settings program rewrote); `text` itself
-// when there is none.
-std::string RemoveXscreensaverProgram(const std::string& text, const std::string& command);
+// when there is none. When the entry was the program shown, "mode:" and
+// "selected:" become what they are in `backup` (the file before the first
+// install), when there is one.
+std::string RemoveXscreensaverProgram(const std::string& text, const std::string& command,
+                                      const std::string* backup = nullptr);
 
-// Edits the file at `path` (HOME's .xscreensaver unless given): the new text
-// replaces it whole, after the old text went to PATH.glimmerkit-backup. A
-// missing file is made with the list alone. When `path` is a symbolic link,
-// the file it leads to is edited and the link stays. `changed` says whether the file
-// was written. False with `error` when the file cannot be read or written.
-bool EditXscreensaverFile(const std::string& path, const std::string& command, bool add, bool* changed,
+// What to do to the file.
+enum class XscreensaverEdit {
+  kAdd,        // add the entry
+  kAddSelect,  // add the entry and make it the program the daemon shows
+  kRemove,     // remove the entry
+};
+
+// Edits the file at `path` (HOME's .xscreensaver unless given); the new text
+// replaces it whole. The first edit keeps the file as it was in
+// PATH.glimmerkit-backup, and later ones leave that backup alone, so it is
+// always the file from before glimmerkit touched it. A missing file is made
+// with the list alone, and no backup. Removing the last entry gives the file
+// back as it was: the backup goes once the file is its twin again, and a
+// file that glimmerkit made goes when nothing but its list (and the choice
+// of the program shown) is left. An
+// entry that was the program shown gives back "mode:" and "selected:" as
+// the backup has them. When `path` is a symbolic link, the file it leads to
+// is edited and the link stays. `changed` says whether the file was
+// written. False with `error` when the file cannot be read or written.
+bool EditXscreensaverFile(const std::string& path, const std::string& command, XscreensaverEdit edit, bool* changed,
                           std::string* error);
 
 // ~/.xscreensaver.

@@ -65,4 +65,8 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD
                                 LPDWORD size);
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name);
+// Deletes a key below `parent` with its values; a key that has keys below
+// it stays (ERROR_ACCESS_DENIED). ERROR_FILE_NOT_FOUND when it does not
+// exist; the hive itself cannot be deleted.
+LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
 LSTATUS WINAPI RegCloseKey(HKEY key);

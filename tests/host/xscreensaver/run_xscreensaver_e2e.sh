@@ -7,11 +7,13 @@
 #   2. --root with XSCREENSAVER_WINDOW naming that window: the full saver in
 #      it; SIGTERM ends it within a second. A preview whose window goes away
 #      ends too.
-#   3. Debian's xscreensaver daemon: after glimmerkit install --xscreensaver,
-#      -select runs the saver in the daemon's window (the cubes in the middle,
-#      the banner along the foot), -deactivate ends it, and no process of
-#      ours is left.
-# The daemon launches no programs for root, so as root it runs as "nobody".
+#   3. Debian's xscreensaver daemon: after glimmerkit install --xscreensaver
+#      --select, -activate runs the saver in the daemon's window (the cubes
+#      in the middle, the banner along the foot), -deactivate ends it, and no
+#      process of ours is left; glimmerkit uninstall then gives
+#      ~/.xscreensaver back byte for byte.
+# The daemon launches no programs for root, so as root it, glimmerkit and
+# the home they share belong to "nobody".
 #
 #   run_xscreensaver_e2e.sh GLIMMER_SAVER GLIMMERKIT PACKAGE.DAT
 set -uo pipefail
@@ -135,14 +137,11 @@ echo "e2e: the preview ended with its window"
 
 # 3. Debian's xscreensaver daemon, with the saver installed by glimmerkit.
 runner=()
-if [ "$(id -u)" -eq 0 ]; then
-  runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  chmod -R a+rX "$work/bin" "$(dirname "$saver")" 2>/dev/null || true
-fi
 export HOME="$work/home"
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$work/data" "$work/links"
+# Another program chosen, at random: only --select makes the daemon show ours.
 cat >"$HOME/.xscreensaver" <<'SETTINGS'
-mode:		one
+mode:		random
 selected:	0
 timeout:	0:30:00
 lock:		False
@@ -153,15 +152,20 @@ programs:								      \
 				maze --root				    \n\
 
 SETTINGS
-"$glimmerkit" install "$package" --name glimmerdemo --bin-dir "$work/links" --saver "$saver" --xscreensaver \
-  >"$work/install.log" 2>&1 || fail "glimmerkit install --xscreensaver"
-[ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$HOME" "$work/data" "$work/links"
+cp "$HOME/.xscreensaver" "$work/xscreensaver.before"
+if [ "$(id -u)" -eq 0 ]; then
+  runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod -R a+rX "$work/bin" "$(dirname "$saver")" "$(dirname "$glimmerkit")" 2>/dev/null || true
+  chown -R nobody:nogroup "$HOME" "$work/data" "$work/links"
+fi
+"${runner[@]}" "$glimmerkit" install "$package" --name glimmerdemo --bin-dir "$work/links" --saver "$saver" \
+  --xscreensaver --select >"$work/install.log" 2>&1 || fail "glimmerkit install --xscreensaver --select: $(cat "$work/install.log")"
 # The daemon's programs inherit its environment; a runtime folder that is not
 # theirs would refuse them a temporary folder.
 "${runner[@]}" env -u XDG_RUNTIME_DIR xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
-xscreensaver-command -select 1 >"$work/command.log" 2>&1 || fail "xscreensaver-command -select 1"
+xscreensaver-command -activate >"$work/command.log" 2>&1 || fail "xscreensaver-command -activate"
 ours="$work/links/glimmerdemo.scr --root"
 for _ in $(seq 50); do pgrep -f "$ours" >/dev/null && break; sleep 0.1; done
 pgrep -f "$ours" >/dev/null || fail "the daemon did not run $ours"
@@ -180,3 +184,9 @@ for _ in $(seq 30); do pgrep -f "$ours" >/dev/null || break; sleep 0.1; done
 ! pgrep -f "$work/bin/glimmerdemo.scr" >/dev/null || fail "a saver of ours is left"
 xscreensaver-command -exit >/dev/null 2>&1
 echo "e2e: -deactivate ended it; no process of ours is left"
+
+"${runner[@]}" "$glimmerkit" uninstall glimmerdemo --bin-dir "$work/links" --saver "$saver" >"$work/uninstall.log" 2>&1 ||
+  fail "glimmerkit uninstall: $(cat "$work/uninstall.log")"
+cmp "$work/xscreensaver.before" "$HOME/.xscreensaver" || fail "~/.xscreensaver differs from before the install"
+[ ! -e "$HOME/.xscreensaver.glimmerkit-backup" ] || fail "uninstall left the backup of ~/.xscreensaver"
+echo "e2e: uninstall gave ~/.xscreensaver back byte for byte"

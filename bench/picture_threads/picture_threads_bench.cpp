@@ -2,7 +2,8 @@
 // pack) three ways, in the same run, each the best of a few alternating
 // rounds:
 // - a plain decode: each JPEG decoded to memory at full size by
-//   libjpeg-turbo alone, one after another, on one thread (the reference);
+//   libjpeg-turbo alone, one after another, on one thread (the reference),
+//   and the same at the reduced scale the saver decodes at;
 // - the package path one picture after another (convert to one temporary
 //   BMP file, read it back), as the loading did on one thread;
 // - the package path as the saver loads now (LoadPackagePicturesForWidth:
@@ -11,7 +12,10 @@
 // of 1920 x 1080 (or the size given) until its first paint is done
 // (pictures, GL context, textures, solid list, one frame). Reported: wall
 // and CPU seconds, the loading's speed-up, and the first frame against the
-// plain decode (aim: at most 1.2).
+// plain decode (aim: at most 1.2). A busy machine stretches every wall
+// time by its wait for a core; so the figures for idle cores are worked
+// out from CPU times: each picture's on the thread converting it, the
+// workers' share as they take pictures in turn, and the window thread's own.
 #include <stdlib.h>
 #include <time.h>
 
@@ -52,6 +56,12 @@ struct Cost {
 double CpuSeconds() {
   timespec now;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -99,8 +109,10 @@ bool ReadDirectory(Package& package) {
   return !package.offsets.empty();
 }
 
-// The reference: every picture decoded whole into memory, one after another.
-void PlainDecode(const Package& package) {
+// The reference: every picture decoded into memory, one after another,
+// whole or (with an `edgeLimit`) at the smallest of the decoder's scales
+// that keeps each side min(side, edgeLimit) long, as the saver decodes.
+void PlainDecode(const Package& package, int edgeLimit = 0) {
   for (DWORD offset : package.offsets) {
     FILE* file = fopen(package.hostPath.c_str(), "rb");
     fseek(file, long(offset), SEEK_SET);
@@ -110,6 +122,16 @@ void PlainDecode(const Package& package) {
     jpeg_create_decompress(&decoder);
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
+    if (edgeLimit > 0) {
+      JDIMENSION wantWidth = std::min(decoder.image_width, JDIMENSION(edgeLimit));
+      JDIMENSION wantHeight = std::min(decoder.image_height, JDIMENSION(edgeLimit));
+      decoder.scale_denom = 8;
+      for (unsigned n = 1; n <= 8; ++n) {
+        decoder.scale_num = n == 7 ? 8 : n;  // the saver passes 7/8 over for full size
+        jpeg_calc_output_dimensions(&decoder);
+        if (decoder.output_width >= wantWidth && decoder.output_height >= wantHeight) break;
+      }
+    }
     jpeg_start_decompress(&decoder);
     size_t rowBytes = size_t(decoder.output_width) * decoder.output_components;
     std::vector<uint8_t> image(rowBytes * decoder.output_height);
@@ -123,8 +145,10 @@ void PlainDecode(const Package& package) {
   }
 }
 
-// The package path one picture after another through one temporary file.
-int SequentialLoad(const Package& package, int edgeLimit) {
+// The package path one picture after another through one temporary file;
+// `pictureCpu` gets each picture's CPU seconds (conversion and read-back).
+int SequentialLoad(const Package& package, int edgeLimit, std::vector<double>& pictureCpu) {
+  pictureCpu.clear();
   char folder[MAX_PATH] = {}, temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, folder);
   if (GetTempFileNameA(folder, "SSS", 0, temp) == 0) return 0;
@@ -133,9 +157,12 @@ int SequentialLoad(const Package& package, int edgeLimit) {
   for (DWORD offset : package.offsets) {
     uint64_t pixels = 0;
     uint64_t limit = std::min(pixelsLeft, kMaxPicturePixels);
-    if (!ConvertJpegToBmpWithin(package.windowsPath.c_str(), temp, offset, edgeLimit, limit, &pixels)) continue;
+    double start = ThreadCpuSeconds();
+    bool converted = ConvertJpegToBmpWithin(package.windowsPath.c_str(), temp, offset, edgeLimit, limit, &pixels);
+    PackedDib dib = converted ? ReadPackedDib(temp) : nullptr;
+    pictureCpu.push_back(ThreadCpuSeconds() - start);
+    if (!converted) continue;
     pixelsLeft -= pixels;
-    PackedDib dib = ReadPackedDib(temp);
     if (dib != nullptr) ++loaded;
     FreePackedDib(dib);
   }
@@ -155,6 +182,14 @@ int ParallelLoad(const Package& package, int edgeLimit, int width) {
     if (dib != nullptr) ++loaded;
   FreeLoadedPictures(loading);
   return loaded;
+}
+
+// How long `workers` idle cores would take over pictures of these CPU
+// times, each worker taking the next picture as it comes free.
+double Makespan(const std::vector<double>& pictureCpu, int workers) {
+  std::vector<double> freeAt(size_t(std::max(workers, 1)), 0.0);
+  for (double cpu : pictureCpu) *std::min_element(freeAt.begin(), freeAt.end()) += cpu;
+  return *std::max_element(freeAt.begin(), freeAt.end());
 }
 
 LRESULT CALLBACK StandInSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -211,16 +246,21 @@ int main(int argc, char** argv) {
   RegisterSceneWindowClass(GetModuleHandleA(nullptr));
 
   int edgeLimit = TextureEdgeLimit(nullptr);  // the screen's, as the full-screen scene window's
-  Cost plain, sequential, parallel, first;
+  Cost plain, scaled, sequential, parallel, first, windowThread;
+  std::vector<double> pictureCpu, bestPictureCpu;
   int expected = int(package.offsets.size());
   bool same = true;
   for (int round = 0; round < kRounds; ++round) {
     Measure(plain, [&] { PlainDecode(package); });
+    Measure(scaled, [&] { PlainDecode(package, edgeLimit); });
     int one = 0, many = 0;
-    Measure(sequential, [&] { one = SequentialLoad(package, edgeLimit); });
+    Measure(sequential, [&] { one = SequentialLoad(package, edgeLimit, pictureCpu); });
+    if (bestPictureCpu.empty() || Makespan(pictureCpu, 1) < Makespan(bestPictureCpu, 1)) bestPictureCpu = pictureCpu;
     Measure(parallel, [&] { many = ParallelLoad(package, edgeLimit, width); });
     bool shown = false;
+    double threadStart = ThreadCpuSeconds();
     Measure(first, [&] { shown = FirstFrame(width, height); });
+    windowThread.Keep(ThreadCpuSeconds() - threadStart, 0);
     same = same && one == expected && many == expected && shown;
   }
   std::filesystem::remove_all(root, failed);
@@ -233,10 +273,21 @@ int main(int argc, char** argv) {
          kRounds);
   printf("%-50s %8s %8s\n", "", "wall s", "CPU s");
   printf("%-50s %8.3f %8.3f\n", "plain decode, full size, one thread (reference)", plain.wall, plain.cpu);
+  printf("%-50s %8.3f %8.3f\n", "plain decode, the saver's scale, one thread", scaled.wall, scaled.cpu);
   printf("%-50s %8.3f %8.3f\n", "package path, one picture after another", sequential.wall, sequential.cpu);
   printf("%-50s %8.3f %8.3f\n", "package path, as the saver loads", parallel.wall, parallel.cpu);
   printf("%-50s %8.3f %8.3f\n", "first frame of the scene window", first.wall, first.cpu);
   printf("loading: sequential / parallel wall %.2f\n", sequential.wall / parallel.wall);
   printf("first frame / plain decode wall %.2f (aim: at most 1.2)\n", first.wall / plain.wall);
+  // On a busy machine the wall times mostly measure the wait for a core;
+  // the CPU each thread spends does not depend on it.
+  int workers = std::min({int(std::thread::hardware_concurrency()), 4, expected});
+  double one = Makespan(bestPictureCpu, 1), many = Makespan(bestPictureCpu, workers);
+  printf("on idle cores, from each picture's CPU time: loading one after another %.3f s, %d workers %.3f s (%.2f x)\n",
+         one, workers, many, one / many);
+  printf("first frame: the window thread's own CPU %.3f s; on idle cores at most that plus the workers' %.3f s\n",
+         windowThread.wall, many);
+  printf("first frame / plain decode on idle cores: at most %.2f (aim: at most 1.2); / at the saver's scale %.2f\n",
+         (windowThread.wall + many) / plain.cpu, (windowThread.wall + many) / scaled.cpu);
   return 0;
 }

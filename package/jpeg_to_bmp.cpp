@@ -23,8 +23,10 @@ struct ConverterErrorManager {
 };
 
 // Why the last conversion failed, for the loader to report with the
-// picture's number.
-char conversionProblem[JMSG_LENGTH_MAX + 64];
+// picture's number. One per thread: pictures convert on several at once.
+thread_local char conversionProblem[JMSG_LENGTH_MAX + 64];
+
+uint64_t FixedLimit(void* limit, uint64_t) { return *static_cast<uint64_t*>(limit); }
 
 void NoteProblem(const char* text) { snprintf(conversionProblem, sizeof conversionProblem, "%s", text); }
 
@@ -248,6 +250,11 @@ int ConvertJpegToBmp(const char* packagePathIn, const char* bmpPath, DWORD pictu
 
 int ConvertJpegToBmpWithin(const char* packagePathIn, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
                            uint64_t pixelLimit, uint64_t* pixels) {
+  return ConvertJpegToBmpAsking(packagePathIn, bmpPath, pictureOffset, edgeLimit, FixedLimit, &pixelLimit, pixels);
+}
+
+int ConvertJpegToBmpAsking(const char* packagePathIn, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
+                           PixelLimitQuery askLimit, void* context, uint64_t* pixels) {
   if (pixels != nullptr) *pixels = 0;
   conversionProblem[0] = '\0';
   // The stream calls take a signed offset; the format keeps offsets below 2^31.
@@ -301,6 +308,7 @@ int ConvertJpegToBmpWithin(const char* packagePathIn, const char* bmpPath, DWORD
   if (conversionProblem[0] == '\0') {
     ChooseDecodeScale(&decoder, edgeLimit);
     uint64_t decoded = static_cast<uint64_t>(decoder.output_width) * decoder.output_height;
+    uint64_t pixelLimit = askLimit(context, decoded);
     if (decoded > pixelLimit)
       snprintf(conversionProblem, sizeof conversionProblem,
                "too large: %u x %u pixels, more than the %llu left of the package's budget", decoder.output_width,

@@ -34,6 +34,13 @@ int ConvertJpegToBmp(const char* packagePath, const char* bmpPath, DWORD picture
 int ConvertJpegToBmpWithin(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
                            uint64_t pixelLimit, uint64_t* pixels);
 
-// Why the last conversion gave 0, as a short phrase ("too large: ...",
-// "damaged: ..."); empty after a success.
+// The same with the limit asked for once the decoded size is known, before
+// any pixel memory is taken: `askLimit(context, decodedPixels)` gives it.
+// Pictures converted at once share their package's budget this way.
+typedef uint64_t (*PixelLimitQuery)(void* context, uint64_t decodedPixels);
+int ConvertJpegToBmpAsking(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
+                           PixelLimitQuery askLimit, void* context, uint64_t* pixels);
+
+// Why the calling thread's last conversion gave 0, as a short phrase
+// ("too large: ...", "damaged: ..."); empty after a success.
 const char* LastConversionProblem();

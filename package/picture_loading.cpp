@@ -1,6 +1,10 @@
 #include "package/picture_loading.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "package/content_package.h"
 #include "package/jpeg_to_bmp.h"
@@ -9,6 +13,9 @@
 namespace {
 
 constexpr LONG kPreviewWidthBelow = 320;
+// Pictures convert on up to this many threads at once, each through a
+// temporary file of its own; the processor's cores bound it too.
+constexpr int kMostWorkers = 4;
 
 // Makes the temporary file: the next free name (the prefix and a number) in
 // `folder`, created exclusively, so no other process, saver or tool, ever
@@ -31,45 +38,191 @@ void FormTempBmpPath(char* tempBmpPath, LONG clientWidth) {
   if (rootLength != 0 && rootLength < MAX_PATH) MakeTempBmpFile(tempBmpPath, folder, prefix);
 }
 
+int WorkerCount(int pictures) {
+  int cores = int(std::thread::hardware_concurrency());
+  int workers = cores < 1 ? 1 : cores > kMostWorkers ? kMostWorkers : cores;
+  return workers < pictures ? workers : pictures;
+}
+
 }  // namespace
 
-void LoadPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
-                                 LONG descriptionEnd, signed char imageCount, int edgeLimit) {
-  char* tempBmpPath = loading.tempBmpPath;
-  FormTempBmpPath(tempBmpPath, clientWidth);
-  int pictures = PicturesToLoad(imageCount);
-  // The pictures of one package share one budget: a picture that would take
-  // the package past it is refused as too large, like one that is alone.
-  uint64_t pixelsLeft = kMaxPackagePixels;
-  for (int i = 0; i < pictures && tempBmpPath[0] != '\0'; ++i) {
+// The conversions of one loading, between its start and its finish. Workers
+// take the pictures in their order and convert each through their own
+// temporary file; the finish puts the results into the slots in picture
+// order, so the slots, the budget and what is reported are those of one
+// picture after another.
+//
+// The budget: a picture is refused when it would take the package past it
+// after every earlier picture that was converted. A worker learns a
+// picture's decoded size before any pixel memory is taken and asks for its
+// limit then: when the picture fits even if every earlier picture still
+// converting succeeds, it goes on at once (their sizes stay reserved until
+// they end); otherwise it waits until they have ended and takes the exact
+// limit. So the pictures held and converting together never exceed the
+// budget either.
+struct PictureConversions {
+  enum class Stage { Waiting, Sized, Ended };
+
+  std::string packagePath;
+  int edgeLimit = 0;
+  int pictures = 0;
+  DWORD pictureOffset[kMaxPackagePictures] = {};
+  // The workers' temporary files: the first is the loading's tempBmpPath.
+  int workers = 0;
+  char extraTempPath[kMostWorkers - 1][MAX_PATH] = {};
+  std::thread worker[kMostWorkers];
+
+  std::mutex lock;
+  std::condition_variable changed;
+  int nextPicture = 0;
+  uint64_t pixelsLeft = kMaxPackagePixels;  // after the pictures that ended converted
+  Stage stage[kMaxPackagePictures] = {};
+  uint64_t reserved[kMaxPackagePictures] = {};
+  // Each picture's result, filled by the worker that converted it.
+  bool converted[kMaxPackagePictures] = {};
+  PackedDib dib[kMaxPackagePictures] = {};
+  std::string problem[kMaxPackagePictures];
+
+  // The limit for picture `i` that decodes to `decoded` pixels.
+  uint64_t LimitFor(int i, uint64_t decoded) {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      bool earlierWaiting = false, earlierSized = false;
+      uint64_t left = pixelsLeft;
+      for (int j = 0; j < i; ++j) {
+        if (stage[j] == Stage::Waiting) earlierWaiting = true;
+        if (stage[j] == Stage::Sized) {
+          earlierSized = true;
+          left = left > reserved[j] ? left - reserved[j] : 0;
+        }
+      }
+      uint64_t limit = left < kMaxPicturePixels ? left : kMaxPicturePixels;
+      if (!earlierWaiting && (decoded <= limit || !earlierSized)) {
+        if (decoded <= limit) {
+          stage[i] = Stage::Sized;
+          reserved[i] = decoded;
+        }
+        return limit;
+      }
+      changed.wait(hold);
+    }
+  }
+
+  void End(int i, bool ok, uint64_t pixels, PackedDib read, const char* why) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (ok) pixelsLeft -= pixels;
+    converted[i] = ok;
+    dib[i] = read;
+    if (!ok) problem[i] = why;
+    stage[i] = Stage::Ended;
+    reserved[i] = 0;
+    changed.notify_all();
+  }
+
+  // The next picture with a directory entry, -1 when none is left.
+  int Take() {
+    std::lock_guard<std::mutex> hold(lock);
+    while (nextPicture < pictures && pictureOffset[nextPicture] == 0) ++nextPicture;
+    return nextPicture < pictures ? nextPicture++ : -1;
+  }
+
+  struct Ask {
+    PictureConversions* conversions;
+    int picture;
+  };
+  static uint64_t AskLimit(void* context, uint64_t decoded) {
+    Ask* ask = static_cast<Ask*>(context);
+    return ask->conversions->LimitFor(ask->picture, decoded);
+  }
+
+  void Work(const char* tempBmpPath) {
+    for (int i = Take(); i >= 0; i = Take()) {
+      Ask ask = {this, i};
+      uint64_t pixels = 0;
+      bool ok = ConvertJpegToBmpAsking(packagePath.c_str(), tempBmpPath, pictureOffset[i], edgeLimit, AskLimit, &ask,
+                                       &pixels) != 0;
+      End(i, ok, pixels, ok ? ReadPackedDib(tempBmpPath) : nullptr, ok ? "" : LastConversionProblem());
+    }
+  }
+};
+
+void StartPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
+                                  LONG descriptionEnd, signed char imageCount, int edgeLimit) {
+  FinishPackagePictures(loading);
+  PictureConversions* conversions = new PictureConversions;
+  loading.conversions = conversions;
+  loading.package = package;
+  conversions->packagePath = packagePath;
+  conversions->edgeLimit = edgeLimit;
+  FormTempBmpPath(loading.tempBmpPath, clientWidth);
+  // No temporary file, no conversion: every slot stays empty.
+  if (loading.tempBmpPath[0] == '\0') return;
+  conversions->pictures = PicturesToLoad(imageCount);
+  int withPicture = 0;
+  for (int i = 0; i < conversions->pictures; ++i) {
     _llseek(package, static_cast<LONG>(DirectoryEntryOffset(static_cast<uint32_t>(descriptionEnd), i)), FILE_BEGIN);
-    DWORD pictureOffset = ReadPackageDword(package);
-    if (pictureOffset == 0) continue;
-    uint64_t limit = pixelsLeft < kMaxPicturePixels ? pixelsLeft : kMaxPicturePixels;
-    uint64_t pixels = 0;
-    if (ConvertJpegToBmpWithin(packagePath, tempBmpPath, pictureOffset, edgeLimit, limit, &pixels)) {
-      pixelsLeft -= pixels;
+    conversions->pictureOffset[i] = ReadPackageDword(package);
+    if (conversions->pictureOffset[i] != 0) ++withPicture;
+    conversions->stage[i] =
+        conversions->pictureOffset[i] != 0 ? PictureConversions::Stage::Waiting : PictureConversions::Stage::Ended;
+  }
+  int workers = WorkerCount(withPicture);
+  for (int w = 0; w < workers; ++w) {
+    char* tempBmpPath = w == 0 ? loading.tempBmpPath : conversions->extraTempPath[w - 1];
+    // A further file that cannot be made leaves fewer workers.
+    if (w > 0) FormTempBmpPath(tempBmpPath, clientWidth);
+    if (tempBmpPath[0] == '\0') break;
+    conversions->worker[w] = std::thread(&PictureConversions::Work, conversions, tempBmpPath);
+    conversions->workers = w + 1;
+  }
+}
+
+void StartPackagePictures(PictureLoading& loading, HWND sceneWindow, const char* packagePath, HFILE package,
+                          LONG descriptionEnd, signed char imageCount, int edgeLimit) {
+  RECT client = {};
+  GetClientRect(sceneWindow, &client);
+  StartPackagePicturesForWidth(loading, client.right, packagePath, package, descriptionEnd, imageCount, edgeLimit);
+}
+
+void FinishPackagePictures(PictureLoading& loading) {
+  PictureConversions* conversions = loading.conversions;
+  if (conversions == nullptr) return;
+  for (int w = 0; w < conversions->workers; ++w) conversions->worker[w].join();
+  for (int i = 0; i < conversions->pictures; ++i) {
+    if (conversions->pictureOffset[i] == 0) continue;
+    if (conversions->converted[i]) {
       FreePackedDib(loading.pictureDib[i]);
-      loading.pictureDib[i] = ReadPackedDib(tempBmpPath);
+      loading.pictureDib[i] = conversions->dib[i];
     } else {
       // The saver shows the slot empty; whoever runs it from a terminal
       // learns which picture and why.
-      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, packagePath, LastConversionProblem());
+      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
+              conversions->problem[i].c_str());
     }
   }
   // Also when no picture was converted: a file that was never made is no error.
-  if (tempBmpPath[0] != '\0') DeleteFileA(tempBmpPath);
-  _lclose(package);
+  if (loading.tempBmpPath[0] != '\0') DeleteFileA(loading.tempBmpPath);
+  for (int w = 1; w < conversions->workers; ++w) DeleteFileA(conversions->extraTempPath[w - 1]);
+  _lclose(loading.package);
+  loading.package = HFILE_ERROR;
+  loading.conversions = nullptr;
+  delete conversions;
+}
+
+void LoadPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
+                                 LONG descriptionEnd, signed char imageCount, int edgeLimit) {
+  StartPackagePicturesForWidth(loading, clientWidth, packagePath, package, descriptionEnd, imageCount, edgeLimit);
+  FinishPackagePictures(loading);
 }
 
 void LoadPackagePictures(PictureLoading& loading, HWND sceneWindow, const char* packagePath, HFILE package,
                          LONG descriptionEnd, signed char imageCount, int edgeLimit) {
-  RECT client = {};
-  GetClientRect(sceneWindow, &client);
-  LoadPackagePicturesForWidth(loading, client.right, packagePath, package, descriptionEnd, imageCount, edgeLimit);
+  StartPackagePictures(loading, sceneWindow, packagePath, package, descriptionEnd, imageCount, edgeLimit);
+  FinishPackagePictures(loading);
 }
 
 void FreeLoadedPictures(PictureLoading& loading) {
+  FinishPackagePictures(loading);
   for (PackedDib& dib : loading.pictureDib) {
     FreePackedDib(dib);
     dib = nullptr;

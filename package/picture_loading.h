@@ -1,12 +1,18 @@
 // Turning the package's pictures into PackedDibs when the scene window is
-// created: each picture goes through one temporary BMP file in the layer's
+// created: each picture goes through a temporary BMP file in the layer's
 // private temporary folder (the converter writes it, the reader reads it
-// back), and the file is deleted when the last picture is in.
+// back), and the files are deleted when the last picture is in. Pictures
+// convert on several threads at once, each thread through a file of its
+// own, while the caller goes on (the scene window makes its GL context
+// meanwhile); the slots come out as one picture after another would leave
+// them.
 #pragma once
 
 #include "package/dib_reader.h"
 #include "package/package_layout.h"
 #include "win32.h"
+
+struct PictureConversions;
 
 // What one loading leaves behind. Each scene window holds its own, so two
 // scenes can load at once.
@@ -19,6 +25,10 @@ struct PictureLoading {
   // name no other loading uses, created exclusively when the loading starts
   // and deleted when it ends (the name stays, for whoever checks it is gone).
   char tempBmpPath[MAX_PATH] = {};
+  // Between the start of a loading and its finish: the conversions under
+  // way and the package they came from, closed by the finish.
+  PictureConversions* conversions = nullptr;
+  HFILE package = HFILE_ERROR;
 };
 
 // Loads the first PicturesToLoad(imageCount) pictures of the directory
@@ -36,5 +46,18 @@ void LoadPackagePictures(PictureLoading& loading, HWND sceneWindow, const char* 
 void LoadPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
                                  LONG descriptionEnd, signed char imageCount, int edgeLimit = 0);
 
-// Frees every picture still in `loading` and empties its slots.
+// The loading in two halves: the start forms the temporary name, reads the
+// directory and sets the conversions going; the finish waits for them,
+// fills the slots, reports the pictures not shown (in picture order),
+// deletes the temporary files and closes `package`. Between the two the
+// caller may do anything but touch `loading`.
+void StartPackagePictures(PictureLoading& loading, HWND sceneWindow, const char* packagePath, HFILE package,
+                          LONG descriptionEnd, signed char imageCount, int edgeLimit = 0);
+void StartPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,
+                                  LONG descriptionEnd, signed char imageCount, int edgeLimit = 0);
+// Nothing when no loading was started.
+void FinishPackagePictures(PictureLoading& loading);
+
+// Frees every picture still in `loading` (finishing a loading under way
+// first) and empties its slots.
 void FreeLoadedPictures(PictureLoading& loading);

@@ -1,9 +1,9 @@
 #include "scene/frame.h"
 
-#include "scene/scene_state.h"
-
 #include <GL/glu.h>
 
+#include "scene/copy_places.h"
+#include "scene/scene_state.h"
 #include "scene/solid_list.h"
 
 const double distanceTable[4] = {-12.0, -22.0, -26.0, -32.0};
@@ -11,13 +11,9 @@ const float lightPosition[4] = {0.0f, 0.0f, 10.0f, 1.0f};
 
 namespace {
 
-constexpr double kOrbitRadius = 7.0;
-constexpr double kFieldOfView = 55.0;
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 50.0;
 constexpr double kSatelliteHalfTurn = 180.0;
-
-enum class Copy { Main, Satellite1, Satellite2 };
 
 void Spin(const Scene& scene) {
   glRotated(double(scene.spinAngleX), 1, 0, 0);
@@ -31,30 +27,23 @@ void Spin(const Scene& scene) {
 void DrawCopy(const Scene& scene, Copy copy) {
   glLoadIdentity();
   glTranslated(0, 0, SceneDistance(scene.settings.distanceIndex));
-  switch (copy) {
-    case Copy::Main:
-      if (scene.settings.orbitEnabled != 0) {
-        glRotated(double(scene.tiltAngle), 0, 0, 1);
-        glRotated(double(scene.orbitAngle), 1, 0, 0);
-        glTranslated(0, -kOrbitRadius, 0);
-      }
-      break;
-    case Copy::Satellite1:
-      glRotated(double(scene.tiltAngle), 0, 0, 1);
-      glRotated(double(scene.orbitAngle), 0, 1, 0);
-      glTranslated(0, 0, -kOrbitRadius);
-      break;
-    case Copy::Satellite2:
-      glRotated(double(scene.tiltAngle), 0, 0, 1);
-      glRotated(double(scene.orbitAngle), 0, 0, 1);
-      glTranslated(-kOrbitRadius, 0, 0);
-      break;
+  if (CopyOrbits(scene, copy)) {
+    const CopyOrbit& orbit = OrbitOf(copy);
+    glRotated(double(scene.tiltAngle), 0, 0, 1);
+    glRotated(double(scene.orbitAngle), orbit.axis[0], orbit.axis[1], orbit.axis[2]);
+    glTranslated(orbit.offset[0], orbit.offset[1], orbit.offset[2]);
   }
   glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
   if (copy == Copy::Satellite1) glRotated(kSatelliteHalfTurn, 0, 1, 0);
   if (copy == Copy::Satellite2) glRotated(kSatelliteHalfTurn, 1, 1, 1);
   Spin(scene);
   glCallList(kSolidList);
+}
+
+int ViewportHeight() {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return viewport[3];
 }
 
 }  // namespace
@@ -79,8 +68,7 @@ UINT FrameInterval(BYTE slow) { return slow != 0 ? 1200 : 25; }
 void SetSceneProjection(int width, int height) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(kFieldOfView, double(width) / double(height != 0 ? height : 1), kNearPlane,
-                 kFarPlane);
+  gluPerspective(kSceneFieldOfView, double(width) / double(height != 0 ? height : 1), kNearPlane, kFarPlane);
   glViewport(0, 0, width, height);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -101,10 +89,18 @@ void AdvanceSceneAngles(Scene& scene) {
   scene.orbitAngle = AdvanceAngle(scene.orbitAngle, settings.orbitStep);
 }
 
-void DrawSceneFrame(const Scene& scene) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawCopy(scene, Copy::Main);
-  if (scene.settings.satelliteCount >= 1) DrawCopy(scene, Copy::Satellite1);
-  if (scene.settings.satelliteCount >= 2) DrawCopy(scene, Copy::Satellite2);
+void DrawSceneFrame(const Scene& scene, FrameDepth depth) {
+  bool depthTest = depth == FrameDepth::Always || CopiesMayOverlap(scene, SolidBoundingRadius(scene), ViewportHeight());
+  // Nothing reads or writes the depth buffer in a frame without the test,
+  // so it needs no clearing either; a later frame with the test clears it.
+  glClear(depthTest ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+  Copy order[3] = {Copy::Main, Copy::Satellite1, Copy::Satellite2};
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    CopiesFarToNear(scene, order);
+  }
+  for (int i = 0; i < CopyCount(scene); ++i) DrawCopy(scene, order[i]);
   glFlush();
 }

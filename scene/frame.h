@@ -8,6 +8,8 @@
 
 // How far in front of the viewer the scene's centre lies, by `distanceIndex`.
 extern const double distanceTable[4];
+// The projection's vertical field of view, in degrees.
+constexpr double kSceneFieldOfView = 55.0;
 // Light 0 sits 10 units from each copy along the z axis of its orbit frame.
 extern const float lightPosition[4];
 
@@ -30,6 +32,12 @@ void SetSceneProjection(int width, int height);
 // One tick of `scene`: the spins, then the orbit, each by its step.
 void AdvanceSceneAngles(Scene& scene);
 
+// Whether a frame uses the depth test: only when its copies may overlap on
+// screen (CopiesMayOverlap), or always (what a comparison measures against).
+enum class FrameDepth { WhereNeeded, Always };
+
 // Clears and draws every copy of the scene's solid on the current context,
-// then flushes; the caller swaps the buffers.
-void DrawSceneFrame(const Scene& scene);
+// then flushes; the caller swaps the buffers. Without the depth test the
+// copies go from the farthest to the nearest; the pixels are the same as
+// with it.
+void DrawSceneFrame(const Scene& scene, FrameDepth depth = FrameDepth::WhereNeeded);

@@ -48,8 +48,9 @@ LRESULT CreateScene(HWND window) {
   FreePackageText(name);
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
-  LoadPackagePictures(scene.loading, window, scene.packagePath, package, descriptionEnd, scene.settings.imageCount,
-                      TextureEdgeLimit(window));
+  // They decode while the context is made; the textures wait for them.
+  StartPackagePictures(scene.loading, window, scene.packagePath, package, descriptionEnd, scene.settings.imageCount,
+                       TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
   // The scene goes on whatever the format setting answers: without a format
@@ -61,6 +62,7 @@ LRESULT CreateScene(HWND window) {
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
   SetTextureUploadState();
+  FinishPackagePictures(scene.loading);
   // Each picture the solid shows goes into its texture object as soon as
   // its texture is made, and its texel copy goes: at most one picture is
   // ever held twice.

@@ -1,5 +1,8 @@
 #include "scene/solid_list.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/scene_state.h"
 #include "scene/textures.h"
 
@@ -70,6 +73,18 @@ int SolidFaces(const Scene& scene, const Face** faces) {
 int SolidSlotCount(const Scene& scene) {
   const Face* faces = nullptr;
   return SolidFaces(scene, &faces);
+}
+
+double SolidBoundingRadius(const Scene& scene) {
+  const Face* faces = nullptr;
+  int faceCount = SolidFaces(scene, &faces);
+  double farthest = 0;
+  for (int i = 0; i < faceCount; ++i)
+    for (int c = 0; c < faces[i].corners; ++c) {
+      const Corner& corner = faces[i].corner[c];
+      farthest = std::max(farthest, corner.x * corner.x + corner.y * corner.y + corner.z * corner.z);
+    }
+  return std::sqrt(farthest);
 }
 
 void buildSolidList(Scene& scene) {

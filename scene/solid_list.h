@@ -17,3 +17,8 @@ void buildSolidList(Scene& scene);
 // slots 0 to the result - 1 (2 on the panel, 5 on the pyramid, 6 on the
 // cube).
 int SolidSlotCount(const Scene& scene);
+
+// The radius of the smallest ball about the solid's own origin (where the
+// spin turns it) that holds the solid the scene's `imageCount` chooses:
+// 2 sqrt 2 for the panel, 2 sqrt 3 for the pyramid and the cube.
+double SolidBoundingRadius(const Scene& scene);

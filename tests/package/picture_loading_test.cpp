@@ -10,6 +10,7 @@
 #include <string>
 
 #include "package/content_package.h"
+#include "package/picture_limits.h"
 #include "package/picture_loading.h"
 #include "hostile_pictures.h"
 #include "package_fixtures.h"
@@ -223,6 +224,72 @@ TEST(PictureLoading, APackagesPicturesShareOneBudget) {
   }
   EXPECT_NE(said.find("not shown: too large: 8192 x 8192 pixels"), std::string::npos) << said;
   FreeLoadedPictures(loading);
+}
+
+// Pictures converting at once share the budget as one after another would.
+// The first picture claims 64 megapixels and fails only after 100 scans
+// over them; meanwhile the second (32 megapixels) is taken and the third
+// (64) must wait for the first to end: its failure gives its share back,
+// so the third is taken and only the fourth is too large. What is not
+// shown is reported in picture order.
+TEST(PictureLoading, PicturesConvertingAtOnceShareTheBudgetInOrder) {
+  TestFolder folder;
+  PackageContents contents;
+  contents.settings[0] = 4;
+  contents.pictures = {ScanBomb(8192, 8192, kMaxPictureScans + 50), SizeClaim(8192, 4096), SizeClaim(8192, 8192),
+                       SizeClaim(8192, 8192)};
+  testing::internal::CaptureStderr();
+  PictureLoading loading;
+  LoadPackage(loading, folder, contents);
+  std::string said = testing::internal::GetCapturedStderr();
+  for (int slot = 0; slot < kMaxPackagePictures; ++slot)
+    EXPECT_EQ(loading.pictureDib[slot] != nullptr, slot == 1 || slot == 2) << "slot " << slot << ": " << said;
+  size_t first = said.find("picture 1 of "), fourth = said.find("picture 4 of ");
+  ASSERT_NE(first, std::string::npos) << said;
+  ASSERT_NE(fourth, std::string::npos) << said;
+  EXPECT_LT(first, fourth) << said;
+  EXPECT_NE(said.find("more than 100 scans"), std::string::npos) << said;
+  EXPECT_NE(said.find("left of the package's budget"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
+  FreeLoadedPictures(loading);
+}
+
+// The two halves of a loading with work of the caller's between them, and a
+// loading freed before it was finished: the same slots, no file left.
+TEST(PictureLoading, StartedLoadingFinishesOnceWhateverComesBetween) {
+  TestFolder folder;
+  PackageContents contents;
+  contents.settings[0] = 6;
+  for (int i = 0; i < 6; ++i) contents.pictures.push_back(Picture(i));
+  WriteHostFile(folder.Host("p.DAT"), WritePackage(contents));
+  std::string packagePath = folder.Windows("p.DAT");
+  for (bool freedUnfinished : {false, true}) {
+    SCOPED_TRACE(freedUnfinished);
+    HFILE package = _lopen(packagePath.c_str(), OF_READ);
+    ASSERT_NE(package, HFILE_ERROR);
+    SceneSettings settings;
+    ReadSceneSettings(package, &settings);
+    FreePackageText(ReadSaverName(package));
+    LONG descriptionEnd = SkipPackageText(package);
+    PictureLoading loading;
+    StartPackagePicturesForWidth(loading, 640, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
+    // The caller's own file work goes on meanwhile.
+    HFILE other = _lopen(packagePath.c_str(), OF_READ);
+    EXPECT_NE(other, HFILE_ERROR);
+    _lclose(other);
+    if (freedUnfinished) {
+      FreeLoadedPictures(loading);
+      EXPECT_EQ(loading.conversions, nullptr);
+    } else {
+      FinishPackagePictures(loading);
+      FinishPackagePictures(loading);  // a second finish does nothing
+      ExpectSlots(loading, {0, 1, 2, 3, 4, 5});
+      FreeLoadedPictures(loading);
+    }
+    EXPECT_EQ(_lclose(package), HFILE_ERROR);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
+  }
 }
 
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {

@@ -51,8 +51,8 @@ void SceneGl::Build() {
   SetSceneProjection(width_, height_);
 }
 
-std::vector<uint32_t> SceneGl::Frame() {
-  DrawSceneFrame(state_);
+std::vector<uint32_t> SceneGl::Frame(FrameDepth depth) {
+  DrawSceneFrame(state_, depth);
   return gl_.Read();
 }
 

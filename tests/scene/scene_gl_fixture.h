@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bare_gl.h"
+#include "scene/frame.h"
 #include "scene/scene_state.h"
 
 namespace scene_test {
@@ -29,7 +30,7 @@ class SceneGl {
   // first size change.
   void Build();
   // Draws one frame and reads it back.
-  std::vector<uint32_t> Frame();
+  std::vector<uint32_t> Frame(FrameDepth depth = FrameDepth::WhereNeeded);
   uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const { return frame[size_t(y) * width_ + x]; }
 
   // The scene record the frame and the list are drawn from; the tests set

@@ -1,0 +1,170 @@
+// The seat's input for the wayland backend, through the same injection calls
+// that tests use. The pointer's place is known only over our own surfaces:
+// entering one tells where the pointer is (it did not move), motion over it
+// is a move. Keyboard focus follows the compositor's enter and leave.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "platform/testing.h"
+#include "wayland_parts.h"
+
+namespace platform::wayland {
+
+const wl_seat_listener Seat::kSeatListener = {Capabilities, Name};
+const wl_keyboard_listener Seat::kKeyboardListener = {Keymap, KeyboardEnter, KeyboardLeave, Key, Modifiers, RepeatInfo};
+// The seat is bound at version 4: the pointer's later events never come.
+const wl_pointer_listener Seat::kPointerListener = {PointerEnter, PointerLeave, Motion,  Button,  Axis,
+                                                    nullptr,      nullptr,      nullptr, nullptr, nullptr};
+
+Seat::~Seat() {
+  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+  if (xkb_ != nullptr) xkb_context_unref(xkb_);
+}
+
+void Seat::Bind(wl_seat* seat) {
+  seat_ = seat;
+  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  wl_seat_add_listener(seat, &kSeatListener, this);
+}
+
+void Seat::SetCursorShown(bool shown) {
+  cursorShown_ = shown;
+  // Without a cursor image of our own, showing it again is left to the
+  // compositor at the next enter.
+  if (!shown && pointer_ != nullptr && pointerSurface_ != nullptr) {
+    wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+  }
+}
+
+void Seat::FinishDispatch() {
+  if (focusLost_) InjectFocus(nullptr);
+  focusLost_ = false;
+}
+
+void Seat::Capabilities(void* data, wl_seat* seat, uint32_t caps) {
+  auto* self = static_cast<Seat*>(data);
+  bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0, pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (keyboard && self->keyboard_ == nullptr) {
+    self->keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(self->keyboard_, &kKeyboardListener, self);
+  } else if (!keyboard && self->keyboard_ != nullptr) {
+    wl_keyboard_destroy(self->keyboard_);
+    self->keyboard_ = nullptr;
+  }
+  if (pointer && self->pointer_ == nullptr) {
+    self->pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(self->pointer_, &kPointerListener, self);
+  } else if (!pointer && self->pointer_ != nullptr) {
+    wl_pointer_destroy(self->pointer_);
+    self->pointer_ = nullptr;
+    self->pointerSurface_ = nullptr;
+  }
+}
+
+void Seat::Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+  auto* self = static_cast<Seat*>(data);
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || self->xkb_ == nullptr) {
+    close(fd);
+    return;
+  }
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (text == MAP_FAILED) return;
+  // The text ends with its terminating zero, within `size`.
+  xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text), size - 1,
+                                                  XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keymap == nullptr) return;
+  if (self->keymap_ != nullptr) xkb_keymap_unref(self->keymap_);
+  self->keymap_ = keymap;
+}
+
+void Seat::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  auto* self = static_cast<Seat*>(data);
+  RootSurface* root = RootOfSurface(surface);
+  if (root == nullptr) return;
+  // Focus moving between two of ours is a leave and an enter together.
+  self->focusLost_ = false;
+  InjectFocus(root->root);
+}
+
+void Seat::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+  static_cast<Seat*>(data)->focusLost_ = true;
+}
+
+void Seat::Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  auto* self = static_cast<Seat*>(data);
+  if (UINT virtualKey = VirtualKeyFor(self->keymap_, key)) {
+    InjectKey(virtualKey, state == WL_KEYBOARD_KEY_STATE_PRESSED, key);
+  }
+}
+
+void Seat::Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  // The window system keeps the modifier keys' state from their own key
+  // events, as it does on every backend.
+}
+
+POINT Seat::ToScreen(wl_fixed_t x, wl_fixed_t y) const {
+  RootSurface* root = RootOfSurface(pointerSurface_);
+  POINT at{wl_fixed_to_int(x), wl_fixed_to_int(y)};
+  if (root != nullptr) {
+    at.x += root->screen.left;
+    at.y += root->screen.top;
+  }
+  return at;
+}
+
+void Seat::PointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                        wl_fixed_t y) {
+  auto* self = static_cast<Seat*>(data);
+  if (RootOfSurface(surface) == nullptr) return;
+  self->pointerSurface_ = surface;
+  self->enterSerial_ = serial;
+  if (!self->cursorShown_) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  // The surface came to the pointer, or the pointer from outside: no move
+  // over our windows yet, only where it is.
+  self->at_ = self->ToScreen(x, y);
+  InjectPointerSeen(self->at_.x, self->at_.y);
+}
+
+void Seat::PointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+  static_cast<Seat*>(data)->pointerSurface_ = nullptr;
+}
+
+void Seat::Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<Seat*>(data);
+  if (self->pointerSurface_ == nullptr) return;
+  self->at_ = self->ToScreen(x, y);
+  InjectMouseMove(self->at_.x, self->at_.y);
+}
+
+void Seat::Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+  auto* self = static_cast<Seat*>(data);
+  MouseButton which;
+  switch (button) {
+    case BTN_LEFT:
+      which = MouseButton::kLeft;
+      break;
+    case BTN_RIGHT:
+      which = MouseButton::kRight;
+      break;
+    case BTN_MIDDLE:
+      which = MouseButton::kMiddle;
+      break;
+    default:
+      return;  // side buttons: none in the engine
+  }
+  if (self->pointerSurface_ == nullptr) return;
+  InjectMouseButton(which, state == WL_POINTER_BUTTON_STATE_PRESSED, self->at_.x, self->at_.y);
+}
+
+void Seat::Axis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
+  // Wayland scrolls 10 units a notch, downward positive; the platform turns
+  // 120 a notch, upward positive.
+  InjectMouseWheel(-wl_fixed_to_int(value) * 12);
+}
+
+}  // namespace platform::wayland

@@ -49,7 +49,8 @@ std::string DefaultBackendName() {
 Backend* ChosenBackend() { return published.load(); }
 
 bool NoDisplayNamed() {
-  return EnvOr("GLIMMER_BACKEND", "").empty() && EnvOr("DISPLAY", "").empty() && EnvOr("WAYLAND_DISPLAY", "").empty();
+  return EnvOr("GLIMMER_BACKEND", "").empty() && EnvOr("DISPLAY", "").empty() &&
+         EnvOr("WAYLAND_DISPLAY", "").empty() && !WaylandSocketThere();
 }
 
 Backend& CurrentBackend() {

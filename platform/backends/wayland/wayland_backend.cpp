@@ -1,15 +1,15 @@
 // The wayland backend: windows of a Wayland compositor through
 // wayland-client and xdg-shell, with no toolkit between.
 //
-// Each shown store root is an xdg_toplevel. A root that covers a whole
-// output (the saver's) asks to be full screen on that output; each saver
-// window covering one output is thus full screen there, and a saver window
-// spanning several outputs is full screen on the first it covers. Dialogs are
-// ordinary windows, placed by the compositor (a Wayland client cannot place
-// its windows): the screen position the window system gave is kept only to
-// turn pointer positions on the surface into screen positions.
+// Each shown store root is an xdg_toplevel, or several (panes): a root that
+// covers whole outputs (the saver's, over every monitor) has one pane for
+// each output it covers, full screen on that output and showing the part of
+// the store that lies there. Dialogs are ordinary windows, placed by the
+// compositor (a Wayland client cannot place its windows): the screen
+// position the window system gave is kept only to turn pointer positions on
+// a surface into screen positions.
 //
-// Presenting copies the changed rows of the store into one of the root's
+// Presenting copies the changed rows of the store into one of each pane's
 // two shm buffers, the one the compositor is not reading; each buffer keeps
 // the rows it missed while the other was shown. When both are held, the
 // present waits for the first release.
@@ -45,13 +45,25 @@
 namespace platform {
 namespace wayland {
 
-RootSurface* RootOfSurface(wl_surface* surface) {
-  return surface == nullptr ? nullptr : static_cast<RootSurface*>(wl_surface_get_user_data(surface));
+Pane* PaneOfSurface(wl_surface* surface) {
+  return surface == nullptr ? nullptr : static_cast<Pane*>(wl_surface_get_user_data(surface));
 }
 
 namespace {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Intersection(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return IsEmpty(r) ? RECT{} : r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
 
 RECT Union(const RECT& a, const RECT& b) {
   if (IsEmpty(a)) return b;
@@ -110,30 +122,41 @@ class WaylandBackend : public Backend {
     // A store placed in another program's window has nowhere to go.
     if (host != 0) return;
     std::unique_ptr<RootSurface>& r = roots_[root];
-    if (r == nullptr) r = MakeSurface(root);
-    if (r->screen.right - r->screen.left != screen.right - screen.left ||
-        r->screen.bottom - r->screen.top != screen.bottom - screen.top) {
-      for (ShmBuffer& buffer : r->buffers) DestroyShmBuffer(&buffer);
+    if (r == nullptr) {
+      r = std::make_unique<RootSurface>();
+      r->root = root;
     }
     r->screen = screen;
-    if (wl_output* output = outputs_.Covered(screen)) {
-      xdg_toplevel_set_fullscreen(r->toplevel, output);
-    } else {
-      xdg_toplevel_unset_fullscreen(r->toplevel);
+    // The panes wanted: one full screen on each output the root covers, else
+    // one ordinary window showing the whole store.
+    std::vector<std::pair<RECT, wl_output*>> wanted;
+    for (const CoveredOutput& o : outputs_.Covered(screen)) {
+      wanted.emplace_back(RECT{o.screen.left - screen.left, o.screen.top - screen.top, o.screen.right - screen.left,
+                               o.screen.bottom - screen.top},
+                          o.output);
     }
-    wl_surface_commit(r->surface);
+    if (wanted.empty()) wanted.emplace_back(RECT{0, 0, Width(screen), Height(screen)}, nullptr);
+    bool same = wanted.size() == r->panes.size();
+    for (size_t i = 0; same && i < wanted.size(); ++i) same = wanted[i].second == r->panes[i]->fullscreenOn;
+    if (!same) {
+      DestroyPanes(*r);
+      for (const auto& [area, output] : wanted) r->panes.push_back(MakePane(*r, area, output));
+    }
+    // An ordinary window keeps its surface when it is moved or resized.
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      Pane& pane = *r->panes[i];
+      if (!SameRect(pane.area, wanted[i].first)) {
+        for (ShmBuffer& buffer : pane.buffers) DestroyShmBuffer(&buffer);
+      }
+      pane.area = wanted[i].first;
+    }
     wl_display_flush(display_);
   }
 
   void HideRoot(HWND root) override {
     auto it = roots_.find(root);
     if (it == roots_.end()) return;
-    RootSurface& r = *it->second;
-    seat_.Forget(r.surface);
-    for (ShmBuffer& buffer : r.buffers) DestroyShmBuffer(&buffer);
-    xdg_toplevel_destroy(r.toplevel);
-    xdg_surface_destroy(r.shellSurface);
-    wl_surface_destroy(r.surface);
+    DestroyPanes(*it->second);
     roots_.erase(it);
     wl_display_flush(display_);
   }
@@ -141,8 +164,13 @@ class WaylandBackend : public Backend {
   void Present(HWND root, const RECT& changed) override {
     auto it = roots_.find(root);
     if (it == roots_.end()) return;
-    for (ShmBuffer& buffer : it->second->buffers) buffer.missed = Union(buffer.missed, changed);
-    Show(*it->second);
+    for (auto& pane : it->second->panes) {
+      RECT part = Intersection(changed, pane->area);
+      if (IsEmpty(part)) continue;
+      OffsetRect(&part, -pane->area.left, -pane->area.top);
+      for (ShmBuffer& buffer : pane->buffers) buffer.missed = Union(buffer.missed, part);
+      Show(*pane);
+    }
   }
 
   // A client cannot raise itself or take the focus: the compositor gives
@@ -233,11 +261,11 @@ class WaylandBackend : public Backend {
   static void Ping(void*, xdg_wm_base* shell, uint32_t serial) { xdg_wm_base_pong(shell, serial); }
 
   static void SurfaceConfigure(void* data, xdg_surface* shellSurface, uint32_t serial) {
-    auto* r = static_cast<RootSurface*>(data);
+    auto* pane = static_cast<Pane*>(data);
     xdg_surface_ack_configure(shellSurface, serial);
-    if (r->configured) return;
-    r->configured = true;
-    theBackend->Show(*r);
+    if (pane->configured) return;
+    pane->configured = true;
+    theBackend->Show(*pane);
   }
 
   // The compositor's size is only a suggestion: the store keeps the size
@@ -245,72 +273,86 @@ class WaylandBackend : public Backend {
   static void ToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
 
   static void ToplevelClose(void* data, xdg_toplevel*) {
-    PostMessageA(static_cast<RootSurface*>(data)->root, WM_CLOSE, 0, 0);
+    PostMessageA(static_cast<Pane*>(data)->owner->root, WM_CLOSE, 0, 0);
   }
 
   static void Released(void* data, wl_buffer* released) {
-    auto* r = static_cast<RootSurface*>(data);
-    for (ShmBuffer& buffer : r->buffers) {
+    auto* pane = static_cast<Pane*>(data);
+    for (ShmBuffer& buffer : pane->buffers) {
       if (buffer.buffer == released) buffer.busy = false;
     }
-    if (r->owed) {
-      r->owed = false;
-      theBackend->Show(*r);
+    if (pane->owed) {
+      pane->owed = false;
+      theBackend->Show(*pane);
     }
   }
 
-  std::unique_ptr<RootSurface> MakeSurface(HWND root) {
+  std::unique_ptr<Pane> MakePane(RootSurface& r, const RECT& area, wl_output* fullscreenOn) {
     static const xdg_surface_listener kSurface = {SurfaceConfigure};
     // xdg_wm_base is bound at version 1: the toplevel's later events never come.
     static const xdg_toplevel_listener kToplevel = {ToplevelConfigure, ToplevelClose, nullptr, nullptr};
-    auto r = std::make_unique<RootSurface>();
-    r->root = root;
-    r->surface = wl_compositor_create_surface(compositor_);
-    wl_surface_set_user_data(r->surface, r.get());
-    r->shellSurface = xdg_wm_base_get_xdg_surface(shell_, r->surface);
-    xdg_surface_add_listener(r->shellSurface, &kSurface, r.get());
-    r->toplevel = xdg_surface_get_toplevel(r->shellSurface);
-    xdg_toplevel_add_listener(r->toplevel, &kToplevel, r.get());
+    auto pane = std::make_unique<Pane>();
+    pane->owner = &r;
+    pane->area = area;
+    pane->fullscreenOn = fullscreenOn;
+    pane->surface = wl_compositor_create_surface(compositor_);
+    wl_surface_set_user_data(pane->surface, pane.get());
+    pane->shellSurface = xdg_wm_base_get_xdg_surface(shell_, pane->surface);
+    xdg_surface_add_listener(pane->shellSurface, &kSurface, pane.get());
+    pane->toplevel = xdg_surface_get_toplevel(pane->shellSurface);
+    xdg_toplevel_add_listener(pane->toplevel, &kToplevel, pane.get());
     char title[256] = "";
-    GetWindowTextA(root, title, sizeof title);
-    xdg_toplevel_set_title(r->toplevel, TextToUtf8(title).c_str());
-    xdg_toplevel_set_app_id(r->toplevel, program_invocation_short_name);
-    return r;
+    GetWindowTextA(r.root, title, sizeof title);
+    xdg_toplevel_set_title(pane->toplevel, TextToUtf8(title).c_str());
+    xdg_toplevel_set_app_id(pane->toplevel, program_invocation_short_name);
+    if (fullscreenOn != nullptr) xdg_toplevel_set_fullscreen(pane->toplevel, fullscreenOn);
+    // The first commit, with no buffer, asks for the first configure.
+    wl_surface_commit(pane->surface);
+    return pane;
+  }
+
+  void DestroyPanes(RootSurface& r) {
+    for (auto& pane : r.panes) {
+      seat_.Forget(pane->surface);
+      for (ShmBuffer& buffer : pane->buffers) DestroyShmBuffer(&buffer);
+      xdg_toplevel_destroy(pane->toplevel);
+      xdg_surface_destroy(pane->shellSurface);
+      wl_surface_destroy(pane->surface);
+    }
+    r.panes.clear();
   }
 
   // Fills the buffer the compositor is not reading with the rows it missed
   // and shows it.
-  void Show(RootSurface& r) {
+  void Show(Pane& pane) {
     WindowCanvas canvas;
-    if (!r.configured || !GetWindowCanvas(r.root, &canvas)) return;
+    if (!pane.configured || !GetWindowCanvas(pane.owner->root, &canvas)) return;
     const Surface& store = *canvas.surface;
-    if (store.width <= 0 || store.height <= 0) return;
+    RECT area = Intersection(pane.area, RECT{0, 0, store.width, store.height});
+    if (IsEmpty(area)) return;
     ShmBuffer* free = nullptr;
-    for (ShmBuffer& buffer : r.buffers) {
-      if (buffer.buffer != nullptr && (buffer.width != store.width || buffer.height != store.height) && !buffer.busy)
+    for (ShmBuffer& buffer : pane.buffers) {
+      if (buffer.buffer != nullptr && (buffer.width != Width(area) || buffer.height != Height(area)) && !buffer.busy)
         DestroyShmBuffer(&buffer);
-      if (buffer.buffer == nullptr && !MakeShmBuffer(shm_, store.width, store.height, &buffer, Released, &r)) return;
-      if (!buffer.busy && free == nullptr) free = &buffer;
+      if (buffer.buffer == nullptr && !MakeShmBuffer(shm_, Width(area), Height(area), &buffer, Released, &pane)) return;
+      if (!buffer.busy && free == nullptr && buffer.width == Width(area) && buffer.height == Height(area))
+        free = &buffer;
     }
     if (free == nullptr) {
-      r.owed = true;
+      pane.owed = true;
       return;
     }
-    RECT rows = free->missed;
-    rows.left = std::max<LONG>(rows.left, 0);
-    rows.top = std::max<LONG>(rows.top, 0);
-    rows.right = std::min<LONG>(rows.right, store.width);
-    rows.bottom = std::min<LONG>(rows.bottom, store.height);
+    RECT rows = Intersection(free->missed, RECT{0, 0, free->width, free->height});
     free->missed = RECT{};
     if (IsEmpty(rows)) return;
     for (LONG y = rows.top; y < rows.bottom; ++y) {
-      std::memcpy(free->pixels + static_cast<size_t>(y) * free->width + rows.left,
-                  store.pixels + static_cast<size_t>(y) * store.stride + rows.left,
-                  static_cast<size_t>(rows.right - rows.left) * 4);
+      const uint32_t* from = store.pixels + static_cast<size_t>(y + area.top) * store.stride + (rows.left + area.left);
+      std::memcpy(free->pixels + static_cast<size_t>(y) * free->width + rows.left, from,
+                  static_cast<size_t>(Width(rows)) * 4);
     }
-    wl_surface_attach(r.surface, free->buffer, 0, 0);
-    wl_surface_damage_buffer(r.surface, rows.left, rows.top, rows.right - rows.left, rows.bottom - rows.top);
-    wl_surface_commit(r.surface);
+    wl_surface_attach(pane.surface, free->buffer, 0, 0);
+    wl_surface_damage_buffer(pane.surface, rows.left, rows.top, Width(rows), Height(rows));
+    wl_surface_commit(pane.surface);
     free->busy = true;
     wl_display_flush(display_);
   }

@@ -83,11 +83,11 @@ void Seat::Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_
 
 void Seat::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
   auto* self = static_cast<Seat*>(data);
-  RootSurface* root = RootOfSurface(surface);
-  if (root == nullptr) return;
+  Pane* pane = PaneOfSurface(surface);
+  if (pane == nullptr) return;
   // Focus moving between two of ours is a leave and an enter together.
   self->focusLost_ = false;
-  InjectFocus(root->root);
+  InjectFocus(pane->owner->root);
 }
 
 void Seat::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
@@ -107,11 +107,11 @@ void Seat::Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t
 }
 
 POINT Seat::ToScreen(wl_fixed_t x, wl_fixed_t y) const {
-  RootSurface* root = RootOfSurface(pointerSurface_);
+  Pane* pane = PaneOfSurface(pointerSurface_);
   POINT at{wl_fixed_to_int(x), wl_fixed_to_int(y)};
-  if (root != nullptr) {
-    at.x += root->screen.left;
-    at.y += root->screen.top;
+  if (pane != nullptr) {
+    at.x += pane->owner->screen.left + pane->area.left;
+    at.y += pane->owner->screen.top + pane->area.top;
   }
   return at;
 }
@@ -119,7 +119,7 @@ POINT Seat::ToScreen(wl_fixed_t x, wl_fixed_t y) const {
 void Seat::PointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                         wl_fixed_t y) {
   auto* self = static_cast<Seat*>(data);
-  if (RootOfSurface(surface) == nullptr) return;
+  if (PaneOfSurface(surface) == nullptr) return;
   self->pointerSurface_ = surface;
   self->enterSerial_ = serial;
   if (!self->cursorShown_) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);

@@ -37,14 +37,15 @@ std::vector<MonitorArea> Outputs::Areas() const {
   return areas;
 }
 
-wl_output* Outputs::Covered(const RECT& screen) const {
+std::vector<CoveredOutput> Outputs::Covered(const RECT& screen) const {
+  std::vector<CoveredOutput> covered;
   for (const auto& output : outputs_) {
     const RECT& o = output->screen;
     if (output->done && screen.left <= o.left && screen.top <= o.top && screen.right >= o.right &&
         screen.bottom >= o.bottom)
-      return output->output;
+      covered.push_back(CoveredOutput{output->output, o});
   }
-  return nullptr;
+  return covered;
 }
 
 bool Outputs::Known() const {

@@ -37,10 +37,14 @@ bool MakeShmBuffer(wl_shm* shm, int width, int height, ShmBuffer* out, void (*on
                    void* owner);
 void DestroyShmBuffer(ShmBuffer* buffer);
 
-// A shown root: its surface, its place on the screen and its two buffers.
-struct RootSurface {
-  HWND root = nullptr;
-  RECT screen{};
+struct RootSurface;
+
+// One toplevel showing `area` (store coordinates) of a root's store: the
+// whole store, or, for a root over several outputs, the part on one of them.
+struct Pane {
+  RootSurface* owner = nullptr;
+  RECT area{};
+  wl_output* fullscreenOn = nullptr;  // null: an ordinary window
   wl_surface* surface = nullptr;
   xdg_surface* shellSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
@@ -49,8 +53,21 @@ struct RootSurface {
   ShmBuffer buffers[2];
 };
 
-// The root whose surface this is, or null (a surface of nobody's, or gone).
-RootSurface* RootOfSurface(wl_surface* surface);
+// A shown root: its place on the screen and the panes showing its store.
+struct RootSurface {
+  HWND root = nullptr;
+  RECT screen{};
+  std::vector<std::unique_ptr<Pane>> panes;
+};
+
+// The pane whose surface this is, or null (a surface of nobody's, or gone).
+Pane* PaneOfSurface(wl_surface* surface);
+
+// An output a root covers, and its rectangle on the screen.
+struct CoveredOutput {
+  wl_output* output;
+  RECT screen;
+};
 
 // The compositor's outputs as monitors, in the order it announced them.
 class Outputs {
@@ -59,8 +76,8 @@ class Outputs {
   // False when `name` is none of ours (another global went).
   bool Remove(uint32_t name);
   std::vector<MonitorArea> Areas() const;
-  // The output whose whole area `screen` covers, or null.
-  wl_output* Covered(const RECT& screen) const;
+  // The outputs whose whole area `screen` covers.
+  std::vector<CoveredOutput> Covered(const RECT& screen) const;
   bool Known() const;
   // From now on a change is reported to the window system (RefreshMonitors);
   // the outputs announced while the backend starts are simply read.

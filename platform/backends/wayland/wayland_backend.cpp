@@ -107,10 +107,15 @@ class WaylandBackend : public Backend {
 
   const char* Name() const override { return "wayland"; }
 
+  // The display: from the origin to the far corner of every output.
   void ScreenSize(int* width, int* height) override {
     std::vector<MonitorArea> areas = outputs_.Areas();
-    *width = areas.empty() ? 1024 : areas[0].screen.right - areas[0].screen.left;
-    *height = areas.empty() ? 768 : areas[0].screen.bottom - areas[0].screen.top;
+    *width = areas.empty() ? 1024 : 0;
+    *height = areas.empty() ? 768 : 0;
+    for (const MonitorArea& area : areas) {
+      *width = std::max<int>(*width, area.screen.right);
+      *height = std::max<int>(*height, area.screen.bottom);
+    }
   }
 
   std::vector<MonitorArea> Monitors() override {

@@ -10,6 +10,8 @@
 #    real input here: xdotool's key and pointer go through the compositor to
 #    the saver. A key ends /s with 0, and so does a pointer move; /c shows the
 #    settings dialog, and Escape ends it with 2.
+# 3. weston on X11 with two outputs, side by side: the saver covers both,
+#    each its own part of the saver screen.
 # Skipped (77) only when weston (or Xvfb) is missing; scripts/setup installs them.
 set -u
 saver_program="$1" glimmerkit="$2" demo_root="$3"
@@ -165,5 +167,40 @@ sleep 0.5
 x xdotool key Escape
 expect_exit 2 "Escape in the settings dialog"
 
-echo "e2e: on weston the saver matched the headless snapshot, refused foreign windows, and ended on a key, a pointer move and Escape"
+# --- 3. two outputs -----------------------------------------------------------
+DISPLAY="$x_display" start_weston glimmer-c 320x240 --backend=x11-backend.so --output-count=2
+# The two outputs' windows open over each other on a bare X server: the
+# second goes beside the first, so that the screen shows both.
+second=""
+for _ in $(seq 100); do
+  for id in $(x xdotool search --class '^weston' 2>/dev/null); do
+    x xwininfo -id "$id" 2>/dev/null | grep -q 'screen1"' && second="$id"
+  done
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+[ -n "$second" ] || fail "weston's second output did not show"
+x xdotool windowmove "$second" 400 0
+# The share of dark pixels in the window at X offset $2 of screenshot $1: the
+# saver's black, where weston's desktop is a light grey pattern.
+dark() {
+  convert "$1" -crop "320x240+$2+0" +repage -colorspace Gray -threshold 10% -negate -format "%[fx:mean]" info:
+}
+: >"$work/saver.log"
+start_saver glimmerdemo.scr /s
+both=no
+for _ in $(seq 120); do
+  sleep 0.25
+  kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself on two outputs"
+  x_shot "$work/two.png" || continue
+  if awk "BEGIN { exit !($(dark "$work/two.png" 0) > 0.6 && $(dark "$work/two.png" 400) > 0.6) }"; then
+    both=yes
+    break
+  fi
+done
+[ "$both" = yes ] || fail "the saver did not cover both outputs (dark shares $(dark "$work/two.png" 0) and $(dark "$work/two.png" 400))"
+kill -TERM "$saver"
+expect_exit 0 "SIGTERM"
+
+echo "e2e: on weston the saver matched the headless snapshot, refused foreign windows, ended on a key, a pointer move and Escape, and covered two outputs"
 exit 0

@@ -335,30 +335,30 @@ class WaylandBackend : public Backend {
     const Surface& store = *canvas.surface;
     RECT area = Intersection(pane.area, RECT{0, 0, store.width, store.height});
     if (IsEmpty(area)) return;
-    ShmBuffer* free = nullptr;
+    ShmBuffer* spare = nullptr;
     for (ShmBuffer& buffer : pane.buffers) {
       if (buffer.buffer != nullptr && (buffer.width != Width(area) || buffer.height != Height(area)) && !buffer.busy)
         DestroyShmBuffer(&buffer);
       if (buffer.buffer == nullptr && !MakeShmBuffer(shm_, Width(area), Height(area), &buffer, Released, &pane)) return;
-      if (!buffer.busy && free == nullptr && buffer.width == Width(area) && buffer.height == Height(area))
-        free = &buffer;
+      if (!buffer.busy && spare == nullptr && buffer.width == Width(area) && buffer.height == Height(area))
+        spare = &buffer;
     }
-    if (free == nullptr) {
+    if (spare == nullptr) {
       pane.owed = true;
       return;
     }
-    RECT rows = Intersection(free->missed, RECT{0, 0, free->width, free->height});
-    free->missed = RECT{};
+    RECT rows = Intersection(spare->missed, RECT{0, 0, spare->width, spare->height});
+    spare->missed = RECT{};
     if (IsEmpty(rows)) return;
     for (LONG y = rows.top; y < rows.bottom; ++y) {
       const uint32_t* from = store.pixels + static_cast<size_t>(y + area.top) * store.stride + (rows.left + area.left);
-      std::memcpy(free->pixels + static_cast<size_t>(y) * free->width + rows.left, from,
+      std::memcpy(spare->pixels + static_cast<size_t>(y) * spare->width + rows.left, from,
                   static_cast<size_t>(Width(rows)) * 4);
     }
-    wl_surface_attach(pane.surface, free->buffer, 0, 0);
+    wl_surface_attach(pane.surface, spare->buffer, 0, 0);
     wl_surface_damage_buffer(pane.surface, rows.left, rows.top, Width(rows), Height(rows));
     wl_surface_commit(pane.surface);
-    free->busy = true;
+    spare->busy = true;
     wl_display_flush(display_);
   }
 

@@ -100,6 +100,7 @@ class WaylandBackend : public Backend {
       return false;
     }
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    seat_.UseCursorFrom(compositor_, shm_);
     outputs_.Started();
     theBackend = this;
     return wakeFd_ >= 0;

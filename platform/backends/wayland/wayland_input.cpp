@@ -5,7 +5,10 @@
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
 
 #include "platform/testing.h"
 #include "wayland_parts.h"
@@ -19,6 +22,8 @@ const wl_pointer_listener Seat::kPointerListener = {PointerEnter, PointerLeave, 
                                                     nullptr,      nullptr,      nullptr, nullptr, nullptr};
 
 Seat::~Seat() {
+  if (cursorSurface_ != nullptr) wl_surface_destroy(cursorSurface_);
+  if (cursorTheme_ != nullptr) wl_cursor_theme_destroy(cursorTheme_);
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   if (xkb_ != nullptr) xkb_context_unref(xkb_);
 }
@@ -29,11 +34,39 @@ void Seat::Bind(wl_seat* seat) {
   wl_seat_add_listener(seat, &kSeatListener, this);
 }
 
+void Seat::UseCursorFrom(wl_compositor* compositor, wl_shm* shm) {
+  compositor_ = compositor;
+  shm_ = shm;
+}
+
 void Seat::SetCursorShown(bool shown) {
   cursorShown_ = shown;
-  // Without a cursor image of our own, showing it again is left to the
-  // compositor at the next enter.
-  if (!shown && pointer_ != nullptr && pointerSurface_ != nullptr) {
+  ApplyCursor();
+}
+
+void Seat::ApplyCursor() {
+  if (pointer_ == nullptr || pointerSurface_ == nullptr) return;
+  // A client names its own cursor over its surfaces: the arrow of the
+  // user's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), else libwayland's own.
+  if (cursorShown_ && cursorSurface_ == nullptr && compositor_ != nullptr && shm_ != nullptr) {
+    const char* size = getenv("XCURSOR_SIZE");
+    int pixels = size != nullptr && atoi(size) > 0 ? atoi(size) : 24;
+    if (cursorTheme_ == nullptr) cursorTheme_ = wl_cursor_theme_load(getenv("XCURSOR_THEME"), pixels, shm_);
+    wl_cursor* arrow = cursorTheme_ != nullptr ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    if (arrow != nullptr && arrow->image_count > 0) {
+      wl_cursor_image* image = arrow->images[0];
+      cursorSurface_ = wl_compositor_create_surface(compositor_);
+      wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
+      wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int32_t>(image->width),
+                               static_cast<int32_t>(image->height));
+      wl_surface_commit(cursorSurface_);
+      hotspotX_ = static_cast<int>(image->hotspot_x);
+      hotspotY_ = static_cast<int>(image->hotspot_y);
+    }
+  }
+  if (cursorShown_ && cursorSurface_ != nullptr) {
+    wl_pointer_set_cursor(pointer_, enterSerial_, cursorSurface_, hotspotX_, hotspotY_);
+  } else if (!cursorShown_) {
     wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
   }
 }
@@ -116,13 +149,12 @@ POINT Seat::ToScreen(wl_fixed_t x, wl_fixed_t y) const {
   return at;
 }
 
-void Seat::PointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                        wl_fixed_t y) {
+void Seat::PointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<Seat*>(data);
   if (PaneOfSurface(surface) == nullptr) return;
   self->pointerSurface_ = surface;
   self->enterSerial_ = serial;
-  if (!self->cursorShown_) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  self->ApplyCursor();
   // The surface came to the pointer, or the pointer from outside: no move
   // over our windows yet, only where it is.
   self->at_ = self->ToScreen(x, y);

@@ -14,6 +14,7 @@
 
 struct xdg_surface;
 struct xdg_toplevel;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 
@@ -107,6 +108,8 @@ class Seat {
  public:
   ~Seat();
   void Bind(wl_seat* seat);
+  // Where the arrow cursor is made, once the compositor's globals are known.
+  void UseCursorFrom(wl_compositor* compositor, wl_shm* shm);
   // Hides the pointer over our surfaces, or lets the compositor show its own.
   void SetCursorShown(bool shown);
   // A surface of ours is about to be destroyed: the pointer is over it no more.
@@ -139,6 +142,8 @@ class Seat {
   static const wl_pointer_listener kPointerListener;
 
   POINT ToScreen(wl_fixed_t x, wl_fixed_t y) const;
+  // Shows the arrow, or no cursor, over our surface under the pointer.
+  void ApplyCursor();
 
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
@@ -146,6 +151,12 @@ class Seat {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   wl_surface* pointerSurface_ = nullptr;  // ours under the pointer, or null
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_cursor_theme* cursorTheme_ = nullptr;
+  wl_surface* cursorSurface_ = nullptr;  // the arrow, made on first use
+  int hotspotX_ = 0;
+  int hotspotY_ = 0;
   uint32_t enterSerial_ = 0;
   POINT at_{};  // the pointer's screen position, last seen over our surface
   bool cursorShown_ = true;

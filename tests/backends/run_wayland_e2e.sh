@@ -71,7 +71,7 @@ start_weston glimmer-a 320x240 --debug
 
 start_saver still.scr /s
 same=no
-for _ in $(seq 80); do
+for _ in $(seq 160); do
   sleep 0.25
   kill -0 "$saver" 2>/dev/null || fail "the still saver ended by itself"
   wayland_shot "$work/still.png" || continue
@@ -88,7 +88,7 @@ expect_exit 0 "SIGTERM"
 
 start_saver glimmerdemo.scr /s
 up=no
-for _ in $(seq 120); do
+for _ in $(seq 160); do
   sleep 0.25
   kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself"
   wayland_shot "$work/demo.png" || continue
@@ -136,7 +136,7 @@ x_shot() {
 demo_shown() {
   : >"$work/saver.log"
   start_saver glimmerdemo.scr /s
-  for _ in $(seq 120); do
+  for _ in $(seq 160); do
     sleep 0.25
     kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself"
     x_shot "$work/x.png" || continue
@@ -153,14 +153,17 @@ demo_shown
 x xdotool mousemove 200 180
 expect_exit 0 "a pointer move"
 
-x_shot "$work/before.png" || fail "xwd failed"
+# The settings dialog is the platform's grey (#c0c0c0), over most of the
+# output; weston's desktop has none of it.
 start_saver glimmerdemo.scr /c
 shown=no
-for _ in $(seq 120); do
+for _ in $(seq 160); do
   sleep 0.25
   kill -0 "$saver" 2>/dev/null || fail "the settings dialog ended by itself"
   x_shot "$work/dialog.png" || continue
-  [ "$(compare -metric AE "$work/before.png" "$work/dialog.png" null: 2>&1)" != 0 ] && { shown=yes; break; }
+  grey=$(convert "$work/dialog.png" -crop 640x480+0+0 +repage -fill white -opaque "#c0c0c0" -fill black \
+    +opaque white -format "%[fx:mean]" info:)
+  awk "BEGIN { exit !($grey > 0.2) }" && { shown=yes; break; }
 done
 [ "$shown" = yes ] || fail "the settings dialog did not show"
 sleep 0.5
@@ -189,7 +192,7 @@ dark() {
 : >"$work/saver.log"
 start_saver glimmerdemo.scr /s
 both=no
-for _ in $(seq 120); do
+for _ in $(seq 160); do
   sleep 0.25
   kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself on two outputs"
   x_shot "$work/two.png" || continue

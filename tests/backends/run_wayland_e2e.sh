@@ -4,7 +4,8 @@
 # 1. weston headless (pixman, --debug for its screenshooter): a still package
 #    run as NAME.scr /s is, in the compositor's own screenshot, every pixel
 #    the headless backend's snapshot of the same package; the demo package's
-#    saver shows its cube; modes that need another program's window (/p ID,
+#    saver shows its cube; the compositor is found on its default socket
+#    with no WAYLAND_DISPLAY named; modes that need another program's window (/p ID,
 #    --root) end at once, with the program named in a message on stderr.
 # 2. weston on its X11 backend in a private Xvfb, the one way to give weston
 #    real input here: xdotool's key and pointer go through the compositor to
@@ -67,7 +68,10 @@ coloured() {
 }
 
 # --- 1. weston headless ------------------------------------------------------
-start_weston glimmer-a 320x240 --debug
+# On the default socket, wayland-0 of the runtime folder, which the saver
+# finds with no WAYLAND_DISPLAY named.
+start_weston wayland-0 320x240 --debug
+unset WAYLAND_DISPLAY
 
 start_saver still.scr /s
 same=no

@@ -220,6 +220,9 @@ class WaylandBackend : public Backend {
     if (wl_display_prepare_read(display_) != 0) return;
     wl_display_flush(display_);
     pollfd ready[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    // A held key's next repeat ends the wait too.
+    int64_t repeat = seat_.MsUntilRepeat();
+    if (repeat >= 0 && (timeoutMs < 0 || repeat < timeoutMs)) timeoutMs = repeat;
     int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
     int count = poll(ready, 2, limit);
     if (count > 0 && (ready[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {

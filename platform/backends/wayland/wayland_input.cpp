@@ -8,6 +8,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/testing.h"
@@ -72,8 +73,31 @@ void Seat::ApplyCursor() {
 }
 
 void Seat::FinishDispatch() {
-  if (focusLost_) InjectFocus(nullptr);
+  if (focusLost_) {
+    repeatVirtualKey_ = 0;
+    InjectFocus(nullptr);
+  }
   focusLost_ = false;
+  if (repeatVirtualKey_ == 0) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now < nextRepeat_) return;
+  InjectKey(repeatVirtualKey_, true, repeatKey_);
+  // One repeat a wake-up: a late loop gets no burst of them.
+  nextRepeat_ = now + std::chrono::milliseconds(1000 / repeatRate_);
+}
+
+int64_t Seat::MsUntilRepeat() const {
+  if (repeatVirtualKey_ == 0) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextRepeat_ - std::chrono::steady_clock::now());
+  return std::max<int64_t>(0, left.count());
+}
+
+void Seat::RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+  auto* self = static_cast<Seat*>(data);
+  // A rate of 0 turns repeating off.
+  self->repeatRate_ = rate > 1000 ? 1000 : rate;
+  self->repeatDelay_ = delay;
+  if (rate <= 0) self->repeatVirtualKey_ = 0;
 }
 
 void Seat::Capabilities(void* data, wl_seat* seat, uint32_t caps) {
@@ -124,13 +148,24 @@ void Seat::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface
 }
 
 void Seat::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
-  static_cast<Seat*>(data)->focusLost_ = true;
+  auto* self = static_cast<Seat*>(data);
+  self->focusLost_ = true;
+  self->repeatVirtualKey_ = 0;
 }
 
 void Seat::Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<Seat*>(data);
-  if (UINT virtualKey = VirtualKeyFor(self->keymap_, key)) {
-    InjectKey(virtualKey, state == WL_KEYBOARD_KEY_STATE_PRESSED, key);
+  bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  UINT virtualKey = VirtualKeyFor(self->keymap_, key);
+  if (!down && key == self->repeatKey_) self->repeatVirtualKey_ = 0;
+  if (virtualKey == 0) return;
+  InjectKey(virtualKey, down, key);
+  // The key last pressed repeats while held, where the keymap says it does
+  // (not the modifiers).
+  if (down && self->repeatRate_ > 0 && xkb_keymap_key_repeats(self->keymap_, key + 8)) {
+    self->repeatKey_ = key;
+    self->repeatVirtualKey_ = virtualKey;
+    self->nextRepeat_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(self->repeatDelay_);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,8 +118,11 @@ class Seat {
     if (pointerSurface_ == surface) pointerSurface_ = nullptr;
   }
   // A focus loss that no focus gain followed in the events just dispatched
-  // leaves the program: reported once they are all seen.
+  // leaves the program: reported once they are all seen. A held key due to
+  // repeat repeats.
   void FinishDispatch();
+  // Milliseconds until a held key repeats, -1 when none is held.
+  int64_t MsUntilRepeat() const;
 
  private:
   static void Capabilities(void*, wl_seat*, uint32_t caps);
@@ -131,7 +135,7 @@ class Seat {
   static void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
   static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                         uint32_t group);
-  static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+  static void RepeatInfo(void*, wl_keyboard*, int32_t rate, int32_t delay);
   static const wl_keyboard_listener kKeyboardListener;
 
   static void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
@@ -160,6 +164,13 @@ class Seat {
   uint32_t enterSerial_ = 0;
   POINT at_{};  // the pointer's screen position, last seen over our surface
   bool cursorShown_ = true;
+  // Wayland leaves repeating a held key to the client: the compositor's
+  // rate (a second) and delay (ms), and the key held, if it repeats.
+  int32_t repeatRate_ = 25;
+  int32_t repeatDelay_ = 600;
+  uint32_t repeatKey_ = 0;
+  UINT repeatVirtualKey_ = 0;  // 0: no key repeats
+  std::chrono::steady_clock::time_point nextRepeat_;
   bool focusLost_ = false;
 };
 

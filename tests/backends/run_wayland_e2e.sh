@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The saver on the wayland backend under private weston compositors.
-#   run_wayland_e2e.sh SAVER GLIMMERKIT DEMO_ROOT
+#   run_wayland_e2e.sh SAVER GLIMMERKIT DEMO_ROOT SAMPLE_WINDOW
 # 1. weston headless (pixman, --debug for its screenshooter): a still package
 #    run as NAME.scr /s is, in the compositor's own screenshot, every pixel
 #    the headless backend's snapshot of the same package; the demo package's
@@ -10,12 +10,14 @@
 # 2. weston on its X11 backend in a private Xvfb, the one way to give weston
 #    real input here: xdotool's key and pointer go through the compositor to
 #    the saver. A key ends /s with 0, and so does a pointer move; /c shows the
-#    settings dialog, and Escape ends it with 2.
+#    settings dialog, and Escape ends it with 2. A key held in the sample
+#    window repeats (Wayland leaves that to the client) and stops with its
+#    release.
 # 3. weston on X11 with two outputs, side by side: the saver covers both,
 #    each its own part of the saver screen.
 # Skipped (77) only when weston (or Xvfb) is missing; scripts/setup installs them.
 set -u
-saver_program="$1" glimmerkit="$2" demo_root="$3"
+saver_program="$1" glimmerkit="$2" demo_root="$3" sample_window="$4"
 
 source "$(dirname "$0")/../xvfb_session.sh"
 source "$(dirname "$0")/../weston_session.sh"
@@ -173,6 +175,27 @@ done
 sleep 0.5
 x xdotool key Escape
 expect_exit 2 "Escape in the settings dialog"
+
+"$sample_window" --seconds 60 >"$work/sample.log" 2>&1 &
+sample=$!
+pids+=($sample)
+wait_for "$work/sample.log" "^READY" || fail "the sample window did not show"
+x xdotool keydown a
+wait_for "$work/sample.log" "WM_CHAR 0x61" || fail "a key held in the sample window did nothing"
+sleep 1
+x xdotool keyup a
+# The sample window tells key presses, not releases: once the release has
+# arrived, the count stays as it is (half a second apart, for up to 10 s).
+downs=$(grep -c "WM_KEYDOWN 0x41" "$work/sample.log")
+for _ in $(seq 20); do
+  sleep 0.5
+  now=$(grep -c "WM_KEYDOWN 0x41" "$work/sample.log")
+  [ "$now" = "$downs" ] && break
+  downs=$now
+done
+[ "$now" = "$downs" ] || fail "the key went on repeating after its release"
+[ "$downs" -ge 3 ] || fail "a key held for a second went down $downs times, without repeating"
+kill "$sample"
 
 # --- 3. two outputs -----------------------------------------------------------
 DISPLAY="$x_display" start_weston glimmer-c 320x240 --backend=x11-backend.so --output-count=2

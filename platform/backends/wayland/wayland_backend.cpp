@@ -192,7 +192,7 @@ class WaylandBackend : public Backend {
 
   bool NativeWindowRect(uint64_t id, RECT*) override {
     if (!toldNoForeignWindows_) {
-      std::fprintf(stderr, "%s: window %llu: on Wayland a program cannot draw in another program's window\n",
+      std::fprintf(stderr, "%s: window %llu: on Wayland no program reaches another program's windows\n",
                    program_invocation_short_name, static_cast<unsigned long long>(id));
       toldNoForeignWindows_ = true;
     }

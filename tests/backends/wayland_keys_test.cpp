@@ -4,6 +4,8 @@
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <vector>
+
 #include "../platform/backends/wayland/wayland_parts.h"
 #include "win32.h"
 
@@ -56,7 +58,7 @@ TEST_F(WaylandKeys, NamesEachKeyByItsUnshiftedSymbol) {
       {KEY_KPASTERISK, VK_MULTIPLY},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::wayland::VirtualKeyFor(us, c.evdev), c.virtualKey) << "evdev key " << c.evdev;
+    EXPECT_EQ(platform::wayland::VirtualKeyFor(us, nullptr, c.evdev), c.virtualKey) << "evdev key " << c.evdev;
   }
 }
 
@@ -64,10 +66,25 @@ TEST_F(WaylandKeys, FollowsTheLayoutAndGivesNothingForKeysTheEngineLacks) {
   // On a German keyboard the key right of T types Z, and is Z.
   xkb_keymap* de = Keymap("de");
   ASSERT_NE(de, nullptr);
-  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, KEY_Y), static_cast<UINT>('Z'));
-  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, KEY_Z), static_cast<UINT>('Y'));
-  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, KEY_MUTE), 0u);
-  EXPECT_EQ(platform::wayland::VirtualKeyFor(nullptr, KEY_A), 0u);
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, nullptr, KEY_Y), static_cast<UINT>('Z'));
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, nullptr, KEY_Z), static_cast<UINT>('Y'));
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(de, nullptr, KEY_MUTE), 0u);
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(nullptr, nullptr, KEY_A), 0u);
+}
+
+TEST_F(WaylandKeys, TheKeypadTypesDigitsUnderNumLockAndMovesWithout) {
+  xkb_keymap* us = Keymap("us");
+  ASSERT_NE(us, nullptr);
+  xkb_state* state = xkb_state_new(us);
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(us, state, KEY_KP1), static_cast<UINT>(VK_END));
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(us, state, KEY_KP8), static_cast<UINT>(VK_UP));
+  xkb_mod_mask_t numLock = 1u << xkb_keymap_mod_get_index(us, XKB_MOD_NAME_NUM);
+  xkb_state_update_mask(state, 0, 0, numLock, 0, 0, 0);
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(us, state, KEY_KP1), static_cast<UINT>(VK_NUMPAD0 + 1));
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(us, state, KEY_KP0), static_cast<UINT>(VK_NUMPAD0));
+  // Num Lock names the keypad's keys only: the letters stay letters.
+  EXPECT_EQ(platform::wayland::VirtualKeyFor(us, state, KEY_A), static_cast<UINT>('A'));
+  xkb_state_unref(state);
 }
 
 }  // namespace

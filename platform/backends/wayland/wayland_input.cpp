@@ -25,6 +25,7 @@ const wl_pointer_listener Seat::kPointerListener = {PointerEnter, PointerLeave, 
 Seat::~Seat() {
   if (cursorSurface_ != nullptr) wl_surface_destroy(cursorSurface_);
   if (cursorTheme_ != nullptr) wl_cursor_theme_destroy(cursorTheme_);
+  if (state_ != nullptr) xkb_state_unref(state_);
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   if (xkb_ != nullptr) xkb_context_unref(xkb_);
 }
@@ -134,8 +135,10 @@ void Seat::Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_
                                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
   if (keymap == nullptr) return;
+  if (self->state_ != nullptr) xkb_state_unref(self->state_);
   if (self->keymap_ != nullptr) xkb_keymap_unref(self->keymap_);
   self->keymap_ = keymap;
+  self->state_ = xkb_state_new(keymap);
 }
 
 void Seat::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
@@ -156,7 +159,7 @@ void Seat::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
 void Seat::Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<Seat*>(data);
   bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-  UINT virtualKey = VirtualKeyFor(self->keymap_, key);
+  UINT virtualKey = VirtualKeyFor(self->keymap_, self->state_, key);
   if (!down && key == self->repeatKey_) self->repeatVirtualKey_ = 0;
   if (virtualKey == 0) return;
   InjectKey(virtualKey, down, key);
@@ -169,9 +172,12 @@ void Seat::Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint3
   }
 }
 
-void Seat::Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+void Seat::Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                     uint32_t group) {
   // The window system keeps the modifier keys' state from their own key
-  // events, as it does on every backend.
+  // events; the keymap's state is for the keypad's Num Lock.
+  auto* self = static_cast<Seat*>(data);
+  if (self->state_ != nullptr) xkb_state_update_mask(self->state_, depressed, latched, locked, 0, 0, group);
 }
 
 POINT Seat::ToScreen(wl_fixed_t x, wl_fixed_t y) const {

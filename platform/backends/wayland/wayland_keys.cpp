@@ -120,12 +120,18 @@ UINT VirtualKeyForSymbol(xkb_keysym_t sym) {
 
 }  // namespace
 
-UINT VirtualKeyFor(xkb_keymap* keymap, uint32_t evdevKey) {
+UINT VirtualKeyFor(xkb_keymap* keymap, xkb_state* state, uint32_t evdevKey) {
   if (keymap == nullptr) return 0;
   // Wayland sends evdev codes; XKB numbers keys 8 higher.
   const xkb_keysym_t* syms = nullptr;
   int count = xkb_keymap_key_get_syms_by_level(keymap, evdevKey + 8, 0, 0, &syms);
-  return count > 0 ? VirtualKeyForSymbol(syms[0]) : 0;
+  if (count <= 0) return 0;
+  xkb_keysym_t sym = syms[0];
+  // A keypad key is a digit or a movement by Num Lock (and Shift).
+  if (state != nullptr && sym >= XKB_KEY_KP_Space && sym <= XKB_KEY_KP_9) {
+    sym = xkb_state_key_get_one_sym(state, evdevKey + 8);
+  }
+  return VirtualKeyForSymbol(sym);
 }
 
 }  // namespace platform::wayland

@@ -18,6 +18,7 @@ struct xdg_toplevel;
 struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
+struct xkb_state;
 
 namespace platform::wayland {
 
@@ -154,6 +155,7 @@ class Seat {
   wl_pointer* pointer_ = nullptr;
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
+  xkb_state* state_ = nullptr;            // the locks (Num Lock), as the compositor tells
   wl_surface* pointerSurface_ = nullptr;  // ours under the pointer, or null
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
@@ -175,7 +177,9 @@ class Seat {
 };
 
 // The virtual key for an evdev key code under `keymap` (its unshifted
-// symbol, as a US layout names keys), 0 when the engine has none for it.
-UINT VirtualKeyFor(xkb_keymap* keymap, uint32_t evdevKey);
+// symbol, as a US layout names keys; on the keypad, the symbol `state` gives,
+// digits under Num Lock), 0 when the engine has none for it. `state` may be
+// null: no locks.
+UINT VirtualKeyFor(xkb_keymap* keymap, xkb_state* state, uint32_t evdevKey);
 
 }  // namespace platform::wayland

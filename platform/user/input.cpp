@@ -137,6 +137,8 @@ void InjectMouseMove(int x, int y) {
   PostMouse(WM_MOUSEMOVE, POINT{x, y});
 }
 
+void InjectPointerSeen(int x, int y) { StoreCursor(x, y); }
+
 void InjectMouseButton(MouseButton button, bool down, int x, int y) {
   InjectMouseMove(x, y);
   static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};

@@ -1,4 +1,5 @@
-// The contract between the window system and a backend (headless or sdl).
+// The contract between the window system and a backend (headless, sdl or
+// wayland).
 // The window system keeps windows, queues, timers and backing stores; a
 // backend only shows the stores of top-level windows, reports native input
 // and focus through the injection calls of platform/testing.h, and waits.
@@ -96,7 +97,8 @@ class Backend {
 };
 
 // The process's backend, chosen on first use: GLIMMER_BACKEND ("headless",
-// "sdl"), else sdl when a display is reachable and headless otherwise.
+// "sdl", "wayland"), else sdl when an X11 display is named, wayland when a
+// Wayland compositor's socket is there, and headless otherwise.
 Backend& CurrentBackend();
 // The backend once chosen, else null (nothing can be waiting on one yet);
 // for other threads, which must not be the ones to start a backend.
@@ -108,5 +110,8 @@ bool NoDisplayNamed();
 Backend* CreateHeadlessBackend();
 // Null when SDL cannot open a real display.
 Backend* CreateSdlBackend();
+// Null when no Wayland compositor answers (or the build has no wayland
+// backend).
+Backend* CreateWaylandBackend();
 
 }  // namespace platform

@@ -15,6 +15,10 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The pointer moved to a screen position.
 void InjectMouseMove(int x, int y);
+// The pointer is seen at a screen position without having moved: a window
+// appeared under it, on a system that tells the pointer's place only to the
+// window under it (Wayland). The cursor position changes; nothing is posted.
+void InjectPointerSeen(int x, int y);
 // A button went down or up at a screen position.
 void InjectMouseButton(MouseButton button, bool down, int x, int y);
 // A wheel turn (multiples of 120 a notch) at the pointer.
@@ -38,7 +42,7 @@ HWND CreateForeignWindow(const RECT& screen, uint64_t nativeId = 0);
 // is hidden. Null on other backends.
 HWND DisplayKeyboardRoot();
 
-// The backend this process runs on: "headless" or "sdl".
+// The backend this process runs on: "headless", "sdl" or "wayland".
 const char* BackendName();
 
 // Whether the cursor is shown (SetCursor with null hides it).

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/banner.h"
+#include "host/photo_set.h"
 #include "host/saver_host.h"
 #include "win32.h"
 
@@ -23,11 +24,18 @@ struct SaverScreen {
   // What starting the focus timer answered; 0 once it has ticked.
   UINT_PTR focusTimerSet = 0;
   Banner banner;
+  // The package's photo set, when it has one (host/photo_set.h).
+  PhotoSet photoSet;
 };
 
 // The record of the saver window `window`; null before its creation has
 // begun or after its destruction (and for a window that holds none).
 SaverScreen* SaverScreenOf(HWND window);
+
+// Makes the scene window over the saver window from the package, or from
+// the photo-set member shown; `sceneWindow` is null when the scene refuses
+// to be built.
+void CreateSceneWindow(HWND window, const SaverScreen& screen);
 
 constexpr UINT_PTR kFocusTimer = 7;
 // The scene comes back this long after the focus.

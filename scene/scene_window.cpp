@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,7 +27,20 @@ void AttachScene(HWND window, Scene* scene) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(scene));
 }
 
-LRESULT CreateScene(HWND window) {
+// The package the scene's pictures come from: the photo-set member named in
+// the creation's parameters, else the saver's package itself, already open.
+HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* create) {
+  const char* member = create != nullptr ? static_cast<const char*>(create->lpCreateParams) : nullptr;
+  if (member == nullptr || strlen(member) >= MAX_PATH) {
+    memcpy(scene.picturePath, scene.packagePath, MAX_PATH);
+    return package;
+  }
+  _lclose(package);
+  strcpy(scene.picturePath, member);
+  return _lopen(scene.picturePath, OF_READ | OF_SHARE_DENY_NONE);
+}
+
+LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   // Every creation starts from a fresh record: nothing of an earlier scene
   // window carries over, and the destruction that follows a refused
   // creation finds only what this one made.
@@ -40,6 +54,8 @@ LRESULT CreateScene(HWND window) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(intptr_t(GetWindowLongA(window, GWL_HINSTANCE)));
   HFILE package = OpenContentPackage(instance, scene.packagePath);
   if (package == HFILE_ERROR) return -1;
+  package = OpenPicturePackage(scene, package, create);
+  if (package == HFILE_ERROR) return -1;
   ReadSceneSettings(package, &scene.settings);
   char* name = ReadSaverName(package);
   LONG descriptionEnd = SkipPackageText(package);
@@ -48,7 +64,7 @@ LRESULT CreateScene(HWND window) {
   FreePackageText(name);
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
-  LoadPackagePictures(scene.loading, window, scene.packagePath, package, descriptionEnd, scene.settings.imageCount,
+  LoadPackagePictures(scene.loading, window, scene.picturePath, package, descriptionEnd, scene.settings.imageCount,
                       TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
@@ -159,7 +175,7 @@ Scene* SceneOf(HWND window) {
 LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return CreateScene(window);
+      return CreateScene(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
       DestroyScene(window);
       return 0;

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-// The highest member number a set folder has room for by its three-digit
-// names; the main package counts as number 1.
-constexpr int kLastPhotoSetMember = 999;
+#include "package/package_layout.h"
 
 // NAME.set beside NAME.DAT (the package's last extension replaced).
 std::filesystem::path PhotoSetFolder(const std::filesystem::path& package);

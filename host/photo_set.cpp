@@ -5,7 +5,6 @@
 
 #include "host/saver_screen.h"
 #include "package/package_layout.h"
-#include "scene/scene_state.h"
 #include "scene/scene_window.h"
 
 namespace {
@@ -50,15 +49,6 @@ void AdvanceMember(PhotoSet& set) {
     set.memberPath[0] = '\0';
 }
 
-// Whether the scene window shows a picture: some slot got a texture.
-bool ShowsPicture(HWND sceneWindow) {
-  const Scene* scene = SceneOf(sceneWindow);
-  if (scene == nullptr) return false;
-  for (int slot = 0; slot < kPictureSlots; ++slot)
-    if (scene->textureEdge[slot] != 0) return true;
-  return false;
-}
-
 }  // namespace
 
 void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath) {
@@ -80,21 +70,15 @@ void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath) {
 void StepPhotoSet(HWND window) {
   SaverScreen* screen = SaverScreenOf(window);
   if (screen == nullptr || screen->sceneWindow == nullptr) return;
-  // Every member once at most, the package itself among them: a set of
-  // damaged members ends on the package, shown as it would be alone.
+  // Every member once at most, the package itself among them: with only
+  // damaged members the scene stays as it is.
   for (int tries = 0; tries <= kLastPhotoSetMember; ++tries) {
     AdvanceMember(screen->photoSet);
-    if (HWND old = screen->sceneWindow; old != nullptr) {
-      screen->sceneWindow = nullptr;
-      DestroyWindow(old);
-      // The destruction and the creation send messages: look the record up
-      // again after each.
-      if ((screen = SaverScreenOf(window)) == nullptr) return;
-    }
-    CreateSceneWindow(window, *screen);
-    if ((screen = SaverScreenOf(window)) == nullptr) return;
-    if (screen->photoSet.shownMember == 1 || ShowsPicture(screen->sceneWindow)) return;
-    fprintf(stderr, "glimmerkit: photo set member %s shows no picture; passed over\n", screen->photoSet.memberPath);
+    const char* member = screen->photoSet.memberPath[0] != '\0' ? screen->photoSet.memberPath : nullptr;
+    LRESULT shown = SendMessageA(screen->sceneWindow, kSceneShowPictures, 0, reinterpret_cast<LPARAM>(member));
+    // The scene window may have sent anything: look the record up again.
+    if ((screen = SaverScreenOf(window)) == nullptr || shown || member == nullptr) return;
+    fprintf(stderr, "glimmerkit: photo set member %s shows no picture; passed over\n", member);
   }
 }
 

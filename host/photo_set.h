@@ -1,10 +1,12 @@
 // A photo set: beside the package NAME.DAT, a folder NAME.set holding more
 // packages of the same saver, 002.DAT, 003.DAT, ..., each with its own
 // pictures. The saver screen shows the package first, as it would without a
-// set, then every minute builds its scene anew from the next member, round
-// and round. A member that cannot be opened or shows no picture is passed
-// over; the package itself is always one of the turns. The songs stay those
-// beside the package.
+// set, then every minute has its scene window show the next member's
+// pictures and settings, round and round. The scene window stays, and with
+// it the angles and the songs, which are those beside the package. A member
+// that cannot be opened or shows no picture is passed over; the package
+// itself is always one of the turns. A scene built anew (the focus back)
+// starts from the member shown.
 //
 // Without a set folder holding a member, nothing of this runs: no timer.
 #pragma once
@@ -32,9 +34,9 @@ constexpr UINT kPhotoSetMemberInterval = 60000;
 // `window`.
 void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath);
 
-// The step timer's tick: the scene of the saver window `window` built anew
-// from the next member that shows a picture. Nothing while the scene is
-// away with the focus (it comes back with the member shown last).
+// The step timer's tick: the scene of the saver window `window` shows the
+// next member that has a picture. Nothing while the scene is away with the
+// focus (it comes back with the member shown last).
 void StepPhotoSet(HWND window);
 
 // WM_DESTROY: the step timer goes.

@@ -13,8 +13,6 @@ HINSTANCE InstanceOf(HWND window) {
   return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(GetWindowLongA(window, GWL_HINSTANCE)));
 }
 
-}  // namespace
-
 // The scene window over the top of the saver window, visible and disabled
 // (input over it goes to the saver window). Its creation builds the whole
 // scene; null when the scene refuses to be built.
@@ -28,8 +26,6 @@ void CreateSceneWindow(HWND window, const SaverScreen& screen) {
   // gone.
   if (SaverScreen* still = SaverScreenOf(window); still != nullptr) still->sceneWindow = scene;
 }
-
-namespace {
 
 // WM_CREATE: the layout, the banner, the scene. FALSE when the package
 // cannot be found: the saver window is then not created.

@@ -32,11 +32,6 @@ struct SaverScreen {
 // begun or after its destruction (and for a window that holds none).
 SaverScreen* SaverScreenOf(HWND window);
 
-// Makes the scene window over the saver window from the package, or from
-// the photo-set member shown; `sceneWindow` is null when the scene refuses
-// to be built.
-void CreateSceneWindow(HWND window, const SaverScreen& screen);
-
 constexpr UINT_PTR kFocusTimer = 7;
 // The scene comes back this long after the focus.
 constexpr UINT kFocusDelay = 1000;

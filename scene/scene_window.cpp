@@ -40,6 +40,62 @@ HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* creat
   return _lopen(scene.picturePath, OF_READ | OF_SHARE_DENY_NONE);
 }
 
+// The loaded pictures into the slots' texture objects, and the solid list;
+// the scene's context current.
+void BuildSolid(Scene& scene, HWND window) {
+  SetTextureUploadState();
+  // Each picture the solid shows goes into its texture object as soon as
+  // its texture is made, and its texel copy goes: at most one picture is
+  // ever held twice.
+  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
+    if (scene.loading.pictureDib[slot] == nullptr) continue;
+    MakeTexture(scene, window, slot);
+    FillOpaqueAlpha(scene);
+    if (slot < SolidSlotCount(scene)) MakeTextureObject(scene, slot);
+  }
+  buildSolidList(scene);
+  ReleaseTexelCopies(scene);
+}
+
+// kSceneShowPictures: the pictures and settings of the package at `path`
+// (the saver's own when null) in place of those shown. The context, the
+// angles and the songs stay. FALSE, with the scene unchanged, when the
+// package cannot be opened or none of its pictures loads.
+LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
+  if (path == nullptr) path = scene.packagePath;
+  if (strlen(path) >= MAX_PATH) return FALSE;
+  char picturePath[MAX_PATH];
+  strcpy(picturePath, path);
+  HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
+  if (package == HFILE_ERROR) return FALSE;
+  SceneSettings settings;
+  ReadSceneSettings(package, &settings);
+  FreePackageText(ReadSaverName(package));
+  LONG descriptionEnd = SkipPackageText(package);
+  PictureLoading loading;
+  LoadPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
+                      TextureEdgeLimit(window));
+  bool loaded = false;
+  for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
+  if (!loaded) return FALSE;
+
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  glDeleteLists(kSolidList, 1);
+  glDeleteTextures(kPictureSlots, scene.textureObject);
+  for (int slot = 0; slot < kPictureSlots; ++slot) scene.textureObject[slot] = 0, scene.textureEdge[slot] = 0;
+  FreeLoadedPictures(scene.loading);
+  scene.loading = loading;
+  scene.settings = settings;
+  memcpy(scene.picturePath, picturePath, MAX_PATH);
+  BuildSolid(scene, window);
+  SetFixedTextureState();
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+  InvalidateRect(window, nullptr, FALSE);
+  return TRUE;
+}
+
 LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   // Every creation starts from a fresh record: nothing of an earlier scene
   // window carries over, and the destruction that follows a refused
@@ -76,18 +132,7 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
-  SetTextureUploadState();
-  // Each picture the solid shows goes into its texture object as soon as
-  // its texture is made, and its texel copy goes: at most one picture is
-  // ever held twice.
-  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
-    if (scene.loading.pictureDib[slot] == nullptr) continue;
-    MakeTexture(scene, window, slot);
-    FillOpaqueAlpha(scene);
-    if (slot < SolidSlotCount(scene)) MakeTextureObject(scene, slot);
-  }
-  buildSolidList(scene);
-  ReleaseTexelCopies(scene);
+  BuildSolid(scene, window);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 
@@ -202,6 +247,8 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_QUERYNEWPALETTE:
       return RealizeScenePalette(*scene, window);
+    case kSceneShowPictures:
+      return ShowPictures(*scene, window, reinterpret_cast<const char*>(lParam));
     case WM_PALETTECHANGED:
       // A change the scene window caused itself needs no answer.
       if (reinterpret_cast<HWND>(wParam) == window) break;

@@ -69,15 +69,19 @@ TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
       {30000, 'r'}, {90000, 'g'}, {150000, 'b'}, {210000, 'r'}, {270000, 'g'},
   };
   std::vector<char> shown;
+  HWND first = nullptr;
+  run.At(1000, [&] { first = Screen().sceneWindow; });
   for (const auto& [at, colour] : seen)
-    run.At(at, [&run, &shown] {
+    run.At(at, [&run, &shown, &first] {
       shown.push_back(MiddleColour(run));
-      EXPECT_TRUE(IsWindow(Screen().sceneWindow));
+      // The same scene window throughout: its songs play on.
+      EXPECT_EQ(Screen().sceneWindow, first);
     });
   EXPECT_EQ(run.Run(280000), 0);
   std::vector<char> expected;
   for (const auto& step : seen) expected.push_back(step.second);
   EXPECT_EQ(shown, expected);
+  EXPECT_NE(first, nullptr);
 }
 
 TEST(PhotoSet, AMemberWaitsWhileTheSceneIsAwayWithTheFocus) {

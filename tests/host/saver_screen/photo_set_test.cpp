@@ -84,7 +84,7 @@ TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
   EXPECT_NE(first, nullptr);
 }
 
-TEST(PhotoSet, AMemberWaitsWhileTheSceneIsAwayWithTheFocus) {
+TEST(PhotoSet, TheMemberShownOutlastsTheFocusGoing) {
   ScreenRun run(160, 120);
   WriteFile(run.packageFile(), ColourPackage(kRed));
   fs::create_directory(SetFolder(run));
@@ -95,8 +95,12 @@ TEST(PhotoSet, AMemberWaitsWhileTheSceneIsAwayWithTheFocus) {
   run.At(70000, [] { SetFocus(saverHost.saverWindow); });
   run.At(75000, [&] { shown.push_back(MiddleColour(run)); });
   run.At(125000, [&] { shown.push_back(MiddleColour(run)); });
-  EXPECT_EQ(run.Run(130000), 0);
-  EXPECT_EQ(shown, (std::vector<char>{'r', 'g'}));
+  // A scene built anew while a member is shown starts from that member.
+  run.At(130000, [] { SetFocus(nullptr); });
+  run.At(131000, [] { SetFocus(saverHost.saverWindow); });
+  run.At(135000, [&] { shown.push_back(MiddleColour(run)); });
+  EXPECT_EQ(run.Run(140000), 0);
+  EXPECT_EQ(shown, (std::vector<char>{'r', 'g', 'g'}));
 }
 
 struct NoSetCase {

@@ -12,6 +12,7 @@
 
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
+#include "platform/live_objects.h"
 #include "screen_run.h"
 
 namespace {
@@ -71,17 +72,22 @@ TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
   std::vector<char> shown;
   HWND first = nullptr;
   run.At(1000, [&] { first = Screen().sceneWindow; });
+  std::vector<platform::LiveObjects> live;
   for (const auto& [at, colour] : seen)
-    run.At(at, [&run, &shown, &first] {
+    run.At(at, [&run, &shown, &first, &live] {
       shown.push_back(MiddleColour(run));
       // The same scene window throughout: its songs play on.
       EXPECT_EQ(Screen().sceneWindow, first);
+      live.push_back(platform::CountLiveObjects());
     });
   EXPECT_EQ(run.Run(280000), 0);
   std::vector<char> expected;
   for (const auto& step : seen) expected.push_back(step.second);
   EXPECT_EQ(shown, expected);
   EXPECT_NE(first, nullptr);
+  // A turn round the set leaves nothing behind: no bitmap, file or search.
+  ASSERT_EQ(live.size(), 5u);
+  EXPECT_EQ(live[4], live[1]);
 }
 
 TEST(PhotoSet, TheMemberShownOutlastsTheFocusGoing) {

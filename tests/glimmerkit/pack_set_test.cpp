@@ -3,6 +3,7 @@
 // left out, and more than six photos make a photo set (NAME.set/002.DAT...),
 // which a later pack replaces whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -65,6 +66,9 @@ TEST_F(PackSet, NestedFolderMakesAMainPackageAndASetInPathOrder) {
   fs::create_directory_symlink(Path("photos"), Path("photos/b/loop"));
   fs::create_directory_symlink(Path("elsewhere"), Path("photos/linked"));
   fs::create_directories(Path("photos/folder.jpg"));
+  // Nor what is no regular file: never opened, so nothing waits or runs on.
+  ASSERT_EQ(mkfifo(Path("photos/b/fifo.jpg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("photos/zero.jpg"));
 
   ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n Nested --banner Hi '" + Path("photos") + "'"), 0) << err_;
   EXPECT_NE(out_.find("8 pictures in 2 packages"), std::string::npos) << out_;

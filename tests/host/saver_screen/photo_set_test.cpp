@@ -4,6 +4,7 @@
 #include "host/photo_set.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,9 @@ TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
   WriteFile(set / "7.DAT", ColourPackage(kGreen));     // nor another name
   WriteFile(set / "001.DAT", ColourPackage(kGreen));   // the package itself is number 1
   fs::create_directory_symlink(set, set / "008.DAT");  // nor a link to a folder
+  // Members that would block or never end are passed over unread.
+  ASSERT_EQ(mkfifo((set / "007.DAT").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", set / "009.DAT");
 
   const std::pair<uint64_t, char> seen[] = {
       {30000, 'r'}, {90000, 'g'}, {150000, 'b'}, {210000, 'r'}, {270000, 'g'},

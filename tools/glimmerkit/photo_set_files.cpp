@@ -97,8 +97,26 @@ bool PhotoSetWriter::Commit(std::string* error) {
   }
   if (there && fs::is_directory(fs::symlink_status(folder_, failure))) {
     // Swapped in one step; the staging folder then holds the old set.
-    if (renameat2(AT_FDCWD, stage_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) != 0)
+    if (renameat2(AT_FDCWD, stage_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS)
       return *error = "cannot replace " + folder_.string() + ": " + strerror(errno), false;
+    // A file system that cannot swap: the old set aside first, then the new
+    // one in its place, the old one back when that fails.
+    fs::path aside;
+    if (!MakeHiddenFolder(folder_, ".old", &aside, error)) return false;
+    fs::path old = aside / "set";
+    if (rename(folder_.c_str(), old.c_str()) != 0) {
+      fs::remove_all(aside, failure);
+      return *error = "cannot replace " + folder_.string() + ": " + strerror(errno), false;
+    }
+    if (rename(stage_.c_str(), folder_.c_str()) != 0) {
+      int saved = errno;
+      rename(old.c_str(), folder_.c_str());
+      fs::remove_all(aside, failure);
+      return *error = "cannot make " + folder_.string() + ": " + strerror(saved), false;
+    }
+    stage_.clear();
+    fs::remove_all(aside, failure);
   } else {
     if (there) fs::remove(folder_, failure);  // a file or a link where the set goes
     if (rename(stage_.c_str(), folder_.c_str()) != 0)

@@ -17,9 +17,11 @@ HINSTANCE InstanceOf(HWND window) {
 // (input over it goes to the saver window). Its creation builds the whole
 // scene; null when the scene refuses to be built.
 void CreateSceneWindow(HWND window, const SaverScreen& screen) {
+  const char* member = screen.photoSet.memberPath[0] != '\0' ? screen.photoSet.memberPath : nullptr;
   HWND scene = CreateWindowExA(
       0, kSceneWindowClass, "", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-      screen.screenRect.right, screen.screenRect.bottom, window, nullptr, InstanceOf(window), nullptr);
+      screen.screenRect.right, screen.screenRect.bottom, window, nullptr, InstanceOf(window),
+      const_cast<char*>(member));
   // The creation sent messages: the saver window, and its record, may be
   // gone.
   if (SaverScreen* still = SaverScreenOf(window); still != nullptr) still->sceneWindow = scene;
@@ -41,7 +43,8 @@ BOOL CreateSaverScreen(HWND window, SaverScreen& screen) {
   HINSTANCE instance = InstanceOf(window);
   RegisterSceneWindowClass(instance);
 
-  HFILE package = OpenContentPackage(instance);
+  char packagePath[MAX_PATH] = {};
+  HFILE package = OpenContentPackage(instance, packagePath);
   if (package == HFILE_ERROR) {
     ReportMissingPackage(instance);
     return FALSE;
@@ -53,6 +56,7 @@ BOOL CreateSaverScreen(HWND window, SaverScreen& screen) {
     MeasureBanner(screen.banner, screenRect.right);
     screenRect.bottom -= screen.banner.bannerHeight;
   }
+  StartPhotoSet(screen.photoSet, window, packagePath);
   CreateSceneWindow(window, screen);
   // In preview too: there the ticks draw nothing.
   if (BannerShown(screen.banner)) SetTimer(window, kBannerTimer, kBannerInterval, nullptr);
@@ -92,6 +96,7 @@ extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wP
     case WM_DESTROY:
       if (GetParent(window) != nullptr) SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, SPIF_SENDCHANGE);
       if (BannerShown(screen->banner)) KillTimer(window, kBannerTimer);
+      StopPhotoSet(screen->photoSet, window);
       // The scene window goes with its parent, the record with the window.
       ReleaseSaverScreen(window);
       break;
@@ -112,6 +117,8 @@ extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wP
     case WM_TIMER:
       if (wParam == kBannerTimer && BannerShown(screen->banner)) {
         StepBanner(screen->banner, screen->screenRect.right, screen->screenRect.bottom);
+      } else if (wParam == kPhotoSetTimer) {
+        StepPhotoSet(window);
       } else {
         // The focus has been back for a second: the scene again, in the
         // same place.

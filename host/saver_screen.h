@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/banner.h"
+#include "host/photo_set.h"
 #include "host/saver_host.h"
 #include "win32.h"
 
@@ -23,6 +24,8 @@ struct SaverScreen {
   // What starting the focus timer answered; 0 once it has ticked.
   UINT_PTR focusTimerSet = 0;
   Banner banner;
+  // The package's photo set, when it has one (host/photo_set.h).
+  PhotoSet photoSet;
 };
 
 // The record of the saver window `window`; null before its creation has

@@ -28,6 +28,11 @@ constexpr uint32_t kDirectoryEntrySize = 8;
 // The engine keeps six picture slots; a package never holds more pictures.
 constexpr int kMaxPackagePictures = 6;
 
+// More pictures make a photo set: NAME.DAT holds the first six, and the
+// folder NAME.set beside it holds complete packages of the same saver named
+// 002.DAT, 003.DAT, ... up to this number, six pictures each.
+constexpr int kLastPhotoSetMember = 999;
+
 // The longest banner glimmerkit writes: the area holds its terminator too.
 // (A package from elsewhere may fill the area without one; the saver then
 // shows all of it.)

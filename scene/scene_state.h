@@ -23,6 +23,9 @@ struct Scene {
   // The package the scene was built from (Windows-style); the songs lie in
   // its folder.
   char packagePath[MAX_PATH] = {};
+  // The package the pictures and settings come from: `packagePath`, or the
+  // photo-set member the saver screen asked for (lpCreateParams).
+  char picturePath[MAX_PATH] = {};
   // The decoded pictures (`loading.pictureDib`), each until MakeTexture
   // consumes it.
   PictureLoading loading;

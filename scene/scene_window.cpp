@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,7 +27,76 @@ void AttachScene(HWND window, Scene* scene) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(scene));
 }
 
-LRESULT CreateScene(HWND window) {
+// The package the scene's pictures come from: the photo-set member named in
+// the creation's parameters, else the saver's package itself, already open.
+HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* create) {
+  const char* member = create != nullptr ? static_cast<const char*>(create->lpCreateParams) : nullptr;
+  if (member == nullptr || strlen(member) >= MAX_PATH) {
+    memcpy(scene.picturePath, scene.packagePath, MAX_PATH);
+    return package;
+  }
+  _lclose(package);
+  strcpy(scene.picturePath, member);
+  return _lopen(scene.picturePath, OF_READ | OF_SHARE_DENY_NONE);
+}
+
+// The loaded pictures into the slots' texture objects, and the solid list;
+// the scene's context current.
+void BuildSolid(Scene& scene, HWND window) {
+  SetTextureUploadState();
+  // Each picture the solid shows goes into its texture object as soon as
+  // its texture is made, and its texel copy goes: at most one picture is
+  // ever held twice.
+  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
+    if (scene.loading.pictureDib[slot] == nullptr) continue;
+    MakeTexture(scene, window, slot);
+    FillOpaqueAlpha(scene);
+    if (slot < SolidSlotCount(scene)) MakeTextureObject(scene, slot);
+  }
+  buildSolidList(scene);
+  ReleaseTexelCopies(scene);
+}
+
+// kSceneShowPictures: the pictures and settings of the package at `path`
+// (the saver's own when null) in place of those shown. The context, the
+// angles and the songs stay. FALSE, with the scene unchanged, when the
+// package cannot be opened or none of its pictures loads.
+LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
+  if (path == nullptr) path = scene.packagePath;
+  if (strlen(path) >= MAX_PATH) return FALSE;
+  char picturePath[MAX_PATH];
+  strcpy(picturePath, path);
+  HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
+  if (package == HFILE_ERROR) return FALSE;
+  SceneSettings settings;
+  ReadSceneSettings(package, &settings);
+  FreePackageText(ReadSaverName(package));
+  LONG descriptionEnd = SkipPackageText(package);
+  PictureLoading loading;
+  LoadPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
+                      TextureEdgeLimit(window));
+  bool loaded = false;
+  for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
+  if (!loaded) return FALSE;
+
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  glDeleteLists(kSolidList, 1);
+  glDeleteTextures(kPictureSlots, scene.textureObject);
+  for (int slot = 0; slot < kPictureSlots; ++slot) scene.textureObject[slot] = 0, scene.textureEdge[slot] = 0;
+  FreeLoadedPictures(scene.loading);
+  scene.loading = loading;
+  scene.settings = settings;
+  memcpy(scene.picturePath, picturePath, MAX_PATH);
+  BuildSolid(scene, window);
+  SetFixedTextureState();
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+  InvalidateRect(window, nullptr, FALSE);
+  return TRUE;
+}
+
+LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   // Every creation starts from a fresh record: nothing of an earlier scene
   // window carries over, and the destruction that follows a refused
   // creation finds only what this one made.
@@ -40,6 +110,8 @@ LRESULT CreateScene(HWND window) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(intptr_t(GetWindowLongA(window, GWL_HINSTANCE)));
   HFILE package = OpenContentPackage(instance, scene.packagePath);
   if (package == HFILE_ERROR) return -1;
+  package = OpenPicturePackage(scene, package, create);
+  if (package == HFILE_ERROR) return -1;
   ReadSceneSettings(package, &scene.settings);
   char* name = ReadSaverName(package);
   LONG descriptionEnd = SkipPackageText(package);
@@ -49,7 +121,7 @@ LRESULT CreateScene(HWND window) {
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
   // They decode while the context is made; the textures wait for them.
-  StartPackagePictures(scene.loading, window, scene.packagePath, package, descriptionEnd, scene.settings.imageCount,
+  StartPackagePictures(scene.loading, window, scene.picturePath, package, descriptionEnd, scene.settings.imageCount,
                        TextureEdgeLimit(window));
 
   HDC dc = GetDC(window);
@@ -61,19 +133,8 @@ LRESULT CreateScene(HWND window) {
   SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
-  SetTextureUploadState();
   FinishPackagePictures(scene.loading);
-  // Each picture the solid shows goes into its texture object as soon as
-  // its texture is made, and its texel copy goes: at most one picture is
-  // ever held twice.
-  for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
-    if (scene.loading.pictureDib[slot] == nullptr) continue;
-    MakeTexture(scene, window, slot);
-    FillOpaqueAlpha(scene);
-    if (slot < SolidSlotCount(scene)) MakeTextureObject(scene, slot);
-  }
-  buildSolidList(scene);
-  ReleaseTexelCopies(scene);
+  BuildSolid(scene, window);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 
@@ -161,7 +222,7 @@ Scene* SceneOf(HWND window) {
 LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return CreateScene(window);
+      return CreateScene(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
       DestroyScene(window);
       return 0;
@@ -188,6 +249,8 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_QUERYNEWPALETTE:
       return RealizeScenePalette(*scene, window);
+    case kSceneShowPictures:
+      return ShowPictures(*scene, window, reinterpret_cast<const char*>(lParam));
     case WM_PALETTECHANGED:
       // A change the scene window caused itself needs no answer.
       if (reinterpret_cast<HWND>(wParam) == window) break;

@@ -33,5 +33,12 @@ ATOM RegisterSceneWindowClass(HINSTANCE instance);
 // depth with a 16-bit depth buffer. False when the display has none such.
 bool SetScenePixelFormat(HDC dc);
 
+// Sent by the saver screen to show the pictures of another package of the
+// saver (a photo-set member) in the scene: lParam its path (const char*,
+// Windows-style), or null for the saver's own package. The scene keeps its
+// context, angles and songs; TRUE when a picture of the package loaded,
+// else FALSE with the scene as it was.
+constexpr UINT kSceneShowPictures = WM_USER + 1;
+
 // The frame timer's number on the scene window.
 constexpr UINT_PTR kFrameTimerId = 1;

@@ -134,7 +134,8 @@ TEST_F(Glimmerkit, PackRefusesWhatWouldMakeABrokenPackage) {
   Write(Path("cut.jpg"), jpeg.substr(0, jpeg.size() - 2));
   Write(Path("long.txt"), std::string(70000, 'd'));
   const Refusal cases[] = {
-      {"seven pictures", "--name N" + p + p + p + p + p + p + p, 2, "at most 6"},
+      {"image count below a package's pictures", "--name N --image-count 5" + p + p + p + p + p + p + p, 2,
+       "leaves out"},
       {"name too long", "--name " + std::string(kSaverNameMaxLength + 1, 'n') + p, 1, "at most 217"},
       {"banner too long", "--name N --banner " + std::string(kBannerMaxLength + 1, 'b') + p, 1, "at most 2047"},
       {"description too long", "--name N --description-file '" + Path("long.txt") + "'" + p, 1, "at most 65535"},
@@ -157,6 +158,7 @@ TEST_F(Glimmerkit, PackRefusesWhatWouldMakeABrokenPackage) {
     EXPECT_EQ(Run("pack --output '" + Path("s.DAT") + "' " + c.arguments), c.code);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_FALSE(std::filesystem::exists(Path("s.DAT")));
+    EXPECT_FALSE(std::filesystem::exists(Path("s.set")));
   }
   EXPECT_EQ(Run("pack --name N" + p), 2);
   EXPECT_NE(err_.find("--output"), std::string::npos) << err_;

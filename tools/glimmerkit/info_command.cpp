@@ -3,11 +3,14 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "package/package_layout.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/package_file.h"
+#include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/shown_text.h"
 
 namespace {
@@ -24,7 +27,8 @@ void PrintHelp() {
       "usage: glimmerkit info PACKAGE.DAT\n"
       "\n"
       "Shows the banner, the nine settings, the name, the description and each\n"
-      "picture's offset, size and dimensions, then anything that is wrong.\n"
+      "picture's offset, size and dimensions, then anything that is wrong, and\n"
+      "the packages of its photo set (PACKAGE.set beside it), if it has one.\n"
       "Exits with 1 when the package is damaged.\n"
       "\n"
       "  -h, --help          this text\n"
@@ -80,5 +84,14 @@ int RunInfoCommand(int argc, char** argv) {
   printf("pictures:\n");
   for (const PictureReport& picture : report.pictures) PrintPicture(picture);
   for (const std::string& note : report.notes) printf("note: %s\n", note.c_str());
+  std::vector<std::filesystem::path> members;
+  std::string error;
+  std::filesystem::path set = PhotoSetFolder(argv[optind]);
+  if (!ListPhotoSetMembers(set, &members, &error))
+    printf("photo set: %s\n", Shown(error).c_str());
+  else if (!members.empty())
+    printf("photo set: %s holds %zu more package%s (%s to %s), shown in turn after this one\n",
+           Shown(set.string()).c_str(), members.size(), members.size() == 1 ? "" : "s",
+           members.front().filename().c_str(), members.back().filename().c_str());
   return package && report.problems.empty() ? 0 : 1;
 }

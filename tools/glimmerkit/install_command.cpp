@@ -26,6 +26,7 @@
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
@@ -46,6 +47,10 @@ void PrintHelp() {
       "Makes a saver: puts the package and its songs into\n"
       "<data root>/vantrel/ssavers/NAME/ and the link NAME.scr to the saver engine\n"
       "glimmer-saver into a folder of programs.\n"
+      "\n"
+      "The package's photo set, the folder beside it named like it with .set for\n"
+      ".DAT (glimmerkit pack makes it of more than six pictures), goes with it as\n"
+      "NAME.set.\n"
       "\n"
       "Songs are played in the order given; a song not named juk?????.* already is\n"
       "renamed juk00001, juk00002, ... by its place, keeping its extension.\n"
@@ -81,7 +86,8 @@ bool IsSongName(const std::string& name) {
   return dot == 8 && name.size() > 9 && strncasecmp(name.c_str(), "juk", 3) == 0;
 }
 
-// The files of the saver's folder: name -> bytes.
+// The files of the saver's folder: name (a set's members "NAME.set/002.DAT")
+// -> bytes.
 using FolderFiles = std::map<std::string, std::string>;
 
 // Reads a regular file of at most `largest` bytes (the most a `kind` may
@@ -95,17 +101,52 @@ bool ReadWhole(const fs::path& path, uint64_t largest, const char* kind, std::st
   return true;
 }
 
-// What the folder holds now, when every entry is a plain file.
-bool ReadFolder(const fs::path& folder, FolderFiles* files) {
+// What the folder holds now, when every entry is a plain file or a folder
+// of them (a photo set), named with `prefix` before.
+bool ReadFolder(const fs::path& folder, FolderFiles* files, const std::string& prefix = "") {
   std::error_code failure;
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
-    std::string bytes, ignored;
+    std::string name = prefix + it->path().filename().string(), bytes, ignored;
+    if (prefix.empty() && it->is_directory(failure) && !it->is_symlink(failure)) {
+      if (!ReadFolder(it->path(), files, name + "/")) return false;
+      continue;
+    }
     if (!it->is_regular_file(failure) ||
         !ReadWhole(it->path(), platform::kMaxPackageFileBytes, "a package", &bytes, &ignored))
       return false;
-    (*files)[it->path().filename().string()] = bytes;
+    (*files)[name] = bytes;
   }
   return !failure;
+}
+
+// Reads the members of the package's photo set into `files` as
+// NAME.set/NNN.DAT, each checked as the package is. Adds the pictures they
+// hold to `pictures`. False, having said why, when one is refused.
+bool ReadPhotoSet(const fs::path& packagePath, const std::string& name, FolderFiles* files, size_t* pictures,
+                  int* members) {
+  std::vector<fs::path> found;
+  std::string error;
+  if (!ListPhotoSetMembers(PhotoSetFolder(packagePath), &found, &error)) {
+    CommandError(kName, error);
+    return false;
+  }
+  for (const fs::path& member : found) {
+    std::string& bytes = (*files)[name + ".set/" + member.filename().string()];
+    if (!ReadWhole(member, platform::kMaxPackageFileBytes, "a package", &bytes, &error)) {
+      CommandError(kName, error);
+      return false;
+    }
+    PackageReport report = InspectPackage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (RefuseNonPackage(kName, member.string(), report)) return false;
+    if (!report.problems.empty()) {
+      CommandError(kName, member.string() + ": not a package the saver can show: " + report.problems[0] +
+                              " (glimmerkit info tells more)");
+      return false;
+    }
+    for (const PictureReport& picture : report.pictures) *pictures += picture.offset != 0;
+  }
+  *members = int(found.size());
+  return true;
 }
 
 bool LinksTo(const fs::path& link, const fs::path& target) {
@@ -193,6 +234,10 @@ int RunInstallCommand(int argc, char** argv) {
                                    " (glimmerkit info tells more)");
   // What info notes, install says too: legal, but the user may want to know.
   for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit install: note: %s\n", note.c_str());
+  size_t pictures = 0;
+  for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
+  int members = 0;
+  if (!ReadPhotoSet(packagePath, name, &files, &pictures, &members)) return 1;
   int songs = argc - optind - 1;
   for (int i = 0; i < songs; ++i) {
     fs::path song = argv[optind + 1 + i];
@@ -219,7 +264,7 @@ int RunInstallCommand(int argc, char** argv) {
   fs::path link = binFolder / (name + ".scr");
   std::string command = XscreensaverCommand(link);
   // The engine builds its package's path in a buffer of the platform's size.
-  if ((folder / (name + ".DAT")).string().size() >= MAX_PATH)
+  if ((folder / (name + (members > 0 ? ".set/002.DAT" : ".DAT"))).string().size() >= MAX_PATH)
     return CommandError(kName, "the saver's folder " + folder.string() + " is too long a path for the saver");
   if (xscreensaver && link.string().find_first_of(" \t\n\\\"'$`;&|<>()*?[]#~") != std::string::npos)
     return CommandError(kName, link.string() + ": xscreensaver cannot run a program whose path holds spaces or quotes");
@@ -264,6 +309,8 @@ int RunInstallCommand(int argc, char** argv) {
       return CommandError(kName, "cannot write in " + savers.string() + ": " + strerror(errno));
     fs::path stage = stageName;
     undo.Add([stage](std::error_code& e) { fs::remove_all(stage, e); });
+    if (members > 0 && mkdir((stage / (name + ".set")).c_str(), 0755) != 0)
+      return CommandError(kName, "cannot write in " + stage.string() + ": " + strerror(errno));
     for (const auto& [file, bytes] : files)
       if (!WriteFileBytes((stage / file).string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), &error))
         return CommandError(kName, error);
@@ -307,14 +354,13 @@ int RunInstallCommand(int argc, char** argv) {
   if (!replacedFolder.empty()) fs::remove_all(replacedFolder, failure);
   if (!replacedLink.empty()) fs::remove(replacedLink, failure);
 
-  size_t pictures = 0;
-  for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
+  std::string held = std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+  if (members > 0) held += " in " + std::to_string(members + 1) + " packages";
   if (sameFolder && sameLink && !edited) {
     printf("glimmerkit install: %s is installed already; nothing changed\n", name.c_str());
   } else {
-    printf("glimmerkit install: installed %s (\"%s\", %zu picture%s, %d song%s) in %s\n", name.c_str(),
-           Shown(report.name).c_str(), pictures, pictures == 1 ? "" : "s", songs, songs == 1 ? "" : "s",
-           folder.string().c_str());
+    printf("glimmerkit install: installed %s (\"%s\", %s, %d song%s) in %s\n", name.c_str(), Shown(report.name).c_str(),
+           held.c_str(), songs, songs == 1 ? "" : "s", folder.string().c_str());
   }
   printf("  run it:        %s /s\n", link.c_str());
   printf("  configure it:  %s /c\n", link.c_str());

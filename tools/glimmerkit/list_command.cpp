@@ -14,6 +14,7 @@
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_inspector.h"
+#include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/shown_text.h"
 
@@ -27,12 +28,28 @@ void PrintHelp() {
   printf(
       "usage: glimmerkit list [--bin-dir DIR]\n"
       "\n"
-      "Lists the installed savers: name, the saver's own name, pictures, songs and\n"
-      "the link that runs it.\n"
+      "Lists the installed savers: name, the saver's own name, pictures (with those\n"
+      "of its photo set, and in how many packages), songs and the link that runs it.\n"
       "\n"
       "      --bin-dir DIR   where the links are (default ~/.local/bin)\n"
       "  -h, --help          this text\n"
       "      --version       the version\n");
+}
+
+// The pictures the package at `path` holds; false with `what` saying why
+// when it cannot be read, and `damaged` set when it is damaged.
+bool CountPictures(const fs::path& path, size_t* pictures, bool* damaged, std::string* name, std::string* what) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadFileBytes(path.string(), &bytes, &error, platform::kMaxPackageFileBytes, "a package")) {
+    *what = Shown(error);
+    return false;
+  }
+  PackageReport report = InspectPackage(bytes);
+  for (const PictureReport& picture : report.pictures) *pictures += picture.offset != 0;
+  *damaged = *damaged || !report.problems.empty();
+  if (name != nullptr) *name = report.name;
+  return true;
 }
 
 }  // namespace
@@ -57,17 +74,21 @@ int RunListCommand(int argc, char** argv) {
     return 0;
   }
   for (const std::string& name : names) {
-    std::vector<uint8_t> bytes;
-    std::string error, what;
-    if (ReadFileBytes((savers / name / (name + ".DAT")).string(), &bytes, &error, platform::kMaxPackageFileBytes,
-                      "a package")) {
-      PackageReport report = InspectPackage(bytes);
-      size_t pictures = 0;
-      for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
-      what = "\"" + Shown(report.name) + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
-      if (!report.problems.empty()) what += ", damaged";
-    } else {
-      what = Shown(error);
+    std::string what, saverName, error;
+    size_t pictures = 0;
+    bool damaged = false;
+    fs::path package = savers / name / (name + ".DAT");
+    if (CountPictures(package, &pictures, &damaged, &saverName, &what)) {
+      // A photo set's members count with the package: one saver.
+      std::vector<fs::path> members;
+      if (!ListPhotoSetMembers(PhotoSetFolder(package), &members, &error)) damaged = true;
+      for (const fs::path& member : members) {
+        std::string ignored;
+        if (!CountPictures(member, &pictures, &damaged, nullptr, &ignored)) damaged = true;
+      }
+      what = "\"" + Shown(saverName) + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+      if (!members.empty()) what += " in " + std::to_string(members.size() + 1) + " packages";
+      if (damaged) what += ", damaged";
     }
     size_t songs = 0;
     std::error_code ignored;

@@ -23,6 +23,7 @@
 #include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
+#include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
 #include "tools/glimmerkit/replace_file.h"
@@ -38,12 +39,22 @@ void PrintHelp() {
   printf(
       "usage: glimmerkit pack --output FILE --name NAME [OPTIONS] PICTURE|FOLDER ...\n"
       "\n"
-      "Writes a content package from up to six pictures, in face order: the files\n"
-      "named, the pictures of each folder named (in name order), and the pictures\n"
-      "each --list names. It reads JPEG, PNG, WEBP, HEIC/HEIF, TIFF and GIF (the\n"
+      "Writes a content package of pictures, in face order: the files named, the\n"
+      "pictures of each folder named, and the pictures each --list names. A folder\n"
+      "is searched with the folders below it, its pictures taken in the byte order\n"
+      "of their paths relative to it (\"a-b.jpg\" before \"a/b.jpg\"); hidden files\n"
+      "and folders (a name starting with '.') are left out and links to folders\n"
+      "are not followed. It reads JPEG, PNG, WEBP, HEIC/HEIF, TIFF and GIF (the\n"
       "first frame); the package holds JPEG, so the others are encoded as JPEG.\n"
       "A camera's portrait photo is turned upright by its orientation tag (a JPEG\n"
       "without being encoded again). Giving no picture is an error.\n"
+      "\n"
+      "A package holds six pictures. More make a photo set: FILE holds the first\n"
+      "six and the folder beside it named like FILE with .set for .DAT holds the\n"
+      "rest, six a package, in 002.DAT, 003.DAT, ... (each an ordinary package with\n"
+      "the same name, banner and settings); the saver shows them in turn. A set\n"
+      "folder an earlier pack left there is replaced, or removed when the pictures\n"
+      "fit one package.\n"
       "\n"
       "  -o, --output FILE         the package to write (NAME.DAT beside the saver)\n"
       "  -n, --name TEXT           the saver's name, up to %u bytes\n"
@@ -52,7 +63,8 @@ void PrintHelp() {
       "  -d, --description TEXT    the description the settings dialog shows\n"
       "      --description-file F  the description, read from a file\n"
       "  -b, --banner TEXT         the line that scrolls along the screen, up to %u bytes\n"
-      "      --image-count N       picture slots, 1 to 6 (default: the number of pictures);\n"
+      "      --image-count N       picture slots, 1 to 6 (default: the number of pictures,\n"
+      "                            at most 6);\n"
       "                            5 a pyramid, 6 a cube, any other count a panel\n"
       "                            (showing pictures 1 and 2); slots without a\n"
       "                            picture stay empty\n"
@@ -64,6 +76,8 @@ void PrintHelp() {
       "      --spin-y N              -128 to 127 (default 0)\n"
       "      --spin-z N\n"
       "      --slow-timer          a frame every 1200 ms instead of every 25 ms\n"
+      "      --no-recursive        take the pictures of a folder named, not of the\n"
+      "                            folders below it\n"
       "  -l, --list FILE           pictures named in FILE, one path a line (\"-\": standard\n"
       "                            input); paths are taken from FILE's folder\n"
       "      --max-edge N          shrink pictures whose longest edge exceeds N pixels\n"
@@ -93,6 +107,7 @@ enum LongOnly {
   kMaxEdge,
   kFit,
   kQuality,
+  kNoRecursive,
 };
 
 const option kOptions[] = {
@@ -111,6 +126,7 @@ const option kOptions[] = {
     {"spin-z", required_argument, nullptr, kSpinZ},
     {"slow-timer", no_argument, nullptr, kSlowTimer},
     {"list", required_argument, nullptr, 'l'},
+    {"no-recursive", no_argument, nullptr, kNoRecursive},
     {"max-edge", required_argument, nullptr, kMaxEdge},
     {"fit", required_argument, nullptr, kFit},
     {"quality", required_argument, nullptr, kQuality},
@@ -256,6 +272,7 @@ int RunPackCommand(int argc, char** argv) {
       case 1:
         if (!AddPicturePath(optarg, &sources, &error)) return CommandError(kName, error);
         break;
+      case kNoRecursive: sources.recursive = false; break;
       case 'l':
         if (!AddPictureList(optarg, &sources, &error)) return CommandError(kName, error);
         break;
@@ -294,13 +311,16 @@ int RunPackCommand(int argc, char** argv) {
                                    ? "no pictures given (name pictures, folders of them, or --list FILE)"
                                    : "no pictures among the files given; pack takes " + std::string(kPhotoFormats) +
                                          " files");
-  if (pictureCount > kMaxPackagePictures)
-    return CommandError(kName, std::to_string(pictureCount) + " pictures given; a package holds at most " +
-                                   std::to_string(kMaxPackagePictures) + " (name them, or list them with --list)", 2);
-  if (imageCount < 0) imageCount = pictureCount;
-  if (imageCount < pictureCount)
+  int packageCount = (pictureCount + kMaxPackagePictures - 1) / kMaxPackagePictures;
+  if (packageCount > kLastPhotoSetMember)
+    return CommandError(kName, std::to_string(pictureCount) + " pictures given; a photo set holds at most " +
+                                   std::to_string(kLastPhotoSetMember * kMaxPackagePictures), 2);
+  // Every package of a set has the same settings: the first one's.
+  int firstCount = std::min(pictureCount, kMaxPackagePictures);
+  if (imageCount < 0) imageCount = firstCount;
+  if (imageCount < firstCount)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
-                                   std::to_string(pictureCount) + " pictures", 2);
+                                   std::to_string(firstCount) + " pictures of a package", 2);
   // Stored in Windows-1252 where it fits, else UTF-8; the limits are the
   // stored bytes'.
   contents.name = PackageTextBytes(contents.name);
@@ -323,39 +343,58 @@ int RunPackCommand(int argc, char** argv) {
     return CommandError(kName, "the description holds a NUL byte, which would end it early");
 
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
-  contents.pictures.resize(imageCount);
-  uint64_t givenBytes = 0, storedBytes = 0;
+  uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;
   int turned = 0, trimmed = 0, reencoded = 0, converted = 0;
+  // The members go into the set's staging folder as they are made, the
+  // first package is kept: nothing is put in place before every picture has
+  // been read.
+  PhotoSetWriter set(PhotoSetFolder(output));
+  std::vector<uint8_t> package;
   {
     ProgressLine progress;
-    for (int i = 0; i < pictureCount; ++i) {
-      const std::string& path = sources.pictures[i];
-      progress.Show(i, pictureCount, path);
-      std::vector<uint8_t> given;
-      ShapedPicture shaped;
-      bool isConverted = false;
-      if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) return CommandError(kName, error);
-      converted += isConverted;
-      givenBytes += given.size();
-      storedBytes += shaped.jpeg.size();
-      turned += shaped.turned;
-      trimmed += shaped.trimmed;
-      reencoded += shaped.reencoded && !isConverted;
-      contents.pictures[i] = std::move(shaped.jpeg);
+    for (int first = 0; first < pictureCount; first += kMaxPackagePictures) {
+      contents.pictures.assign(imageCount, {});
+      uint64_t packageBytes = 0;
+      for (int i = first; i < std::min(pictureCount, first + kMaxPackagePictures); ++i) {
+        const std::string& path = sources.pictures[i];
+        progress.Show(i, pictureCount, path);
+        std::vector<uint8_t> given;
+        ShapedPicture shaped;
+        bool isConverted = false;
+        if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) return CommandError(kName, error);
+        converted += isConverted;
+        givenBytes += given.size();
+        packageBytes += shaped.jpeg.size();
+        turned += shaped.turned;
+        trimmed += shaped.trimmed;
+        reencoded += shaped.reencoded && !isConverted;
+        contents.pictures[i - first] = std::move(shaped.jpeg);
+      }
+      storedBytes += packageBytes;
+      uint64_t total = PictureAreaOffset(contents) + packageBytes;
+      if (total > 0x7FFFFFFFu)
+        return CommandError(kName, "the pictures take " + std::to_string(total) +
+                                       " bytes; a package keeps its pictures below 2 GiB");
+      if (first == 0) {
+        package = WritePackage(contents);
+        continue;
+      }
+      std::vector<uint8_t> member = WritePackage(contents);
+      setBytes += member.size();
+      if (!set.Add(member, &error)) return CommandError(kName, error);
     }
   }
 
-  uint64_t total = PictureAreaOffset(contents) + storedBytes;
-  if (total > 0x7FFFFFFFu)
-    return CommandError(kName, "the pictures take " + std::to_string(total) +
-                                   " bytes; a package keeps its pictures below 2 GiB");
-
-  std::vector<uint8_t> package = WritePackage(contents);
   if (!ReplaceFile(output, std::string(package.begin(), package.end()), 0666, &error))
     return CommandError(kName, error);
+  if (!set.Commit(&error)) return CommandError(kName, error);
 
-  std::string summary = "wrote " + output + ": " + std::to_string(pictureCount) +
-                        (pictureCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
+  std::string summary = "wrote " + output + ": " + std::to_string(firstCount) +
+                        (firstCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
+  if (packageCount > 1)
+    summary += "; and " + PhotoSetFolder(output).string() + ": " + std::to_string(pictureCount - firstCount) +
+               " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
+               Size(setBytes);
   if (turned > 0)
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");

@@ -24,21 +24,42 @@ bool LooksLikePicture(const fs::path& path) {
   return false;
 }
 
-bool AddFolder(const fs::path& folder, PictureSources* sources, std::string* error) {
+bool Hidden(const fs::path& path) { return path.filename().string().rfind('.', 0) == 0; }
+
+// The picture files of `folder`, and with `recursive` of the folders below
+// it, in the byte order of their paths relative to `folder`. Hidden files
+// and folders are left out; a link to a folder is not followed, so no
+// folder is visited twice and a link to a parent makes no loop.
+bool AddFolder(const fs::path& folder, bool recursive, PictureSources* sources, std::string* error) {
   std::error_code failure;
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+  std::vector<std::pair<std::string, fs::path>> found, skipped;  // relative path, path
+  auto take = [&](const fs::directory_entry& entry) {
     std::error_code ignored;  // a dangling link in the folder is simply not a picture
-    if (!it->is_regular_file(ignored)) continue;
-    if (LooksLikePicture(it->path()))
-      found.push_back(it->path());
-    else
-      sources->skipped.push_back(it->path().string());
+    if (!entry.is_regular_file(ignored)) return;
+    std::string relative = entry.path().lexically_relative(folder).generic_string();
+    (LooksLikePicture(entry.path()) ? found : skipped).emplace_back(relative, entry.path());
+  };
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, failure), end;
+         !failure && it != end; it.increment(failure)) {
+      std::error_code ignored;
+      if (Hidden(it->path())) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) it.disable_recursion_pending();
+        continue;
+      }
+      take(*it);
+    }
+  } else {
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+      if (!Hidden(it->path())) take(*it);
   }
   if (failure) return *error = folder.string() + ": " + failure.message(), false;
+  // Byte order of the relative path: "a-b.jpg" before "a/b.jpg", whatever
+  // the path type's own order of components says.
   std::sort(found.begin(), found.end());
-  for (const fs::path& path : found) sources->pictures.push_back(path.string());
-  std::sort(sources->skipped.begin(), sources->skipped.end());
+  std::sort(skipped.begin(), skipped.end());
+  for (const auto& picture : found) sources->pictures.push_back(picture.second.string());
+  for (const auto& other : skipped) sources->skipped.push_back(other.second.string());
   return true;
 }
 
@@ -46,7 +67,7 @@ bool AddFolder(const fs::path& folder, PictureSources* sources, std::string* err
 
 bool AddPicturePath(const std::string& path, PictureSources* sources, std::string* error) {
   std::error_code failure;
-  if (fs::is_directory(path, failure)) return AddFolder(path, sources, error);
+  if (fs::is_directory(path, failure)) return AddFolder(path, sources->recursive, sources, error);
   sources->pictures.push_back(path);  // reading it tells what is wrong with it, if anything
   return true;
 }

@@ -1,6 +1,8 @@
 // Where pack takes its pictures from: files named on the command line,
 // folders (their picture files by name: .jpg, .png, .webp, .heic, .tif,
-// .gif and the like, in name order), and lists (text files with one picture
+// .gif and the like, in the folders below too unless told otherwise, in the
+// byte order of their paths relative to the folder named; hidden files and
+// folders left out, links to folders not followed), and lists (text files with one picture
 // path a line).
 #pragma once
 
@@ -10,6 +12,7 @@
 struct PictureSources {
   std::vector<std::string> pictures;
   std::vector<std::string> skipped;  // files in a folder that are no picture by name
+  bool recursive = true;             // folders: the folders below them too
 };
 
 // Adds a file, or the picture files of a folder. False with `error` when the

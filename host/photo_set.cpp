@@ -1,0 +1,88 @@
+#include "host/photo_set.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/saver_screen.h"
+#include "package/package_layout.h"
+#include "scene/scene_window.h"
+
+namespace {
+
+// The number of a member's file name ("002.DAT" is 2), 0 for any other.
+int MemberNumber(const char* name) {
+  if (strlen(name) != 7 || lstrcmpiA(name + 3, ".DAT") != 0) return 0;
+  int number = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number >= 2 ? number : 0;
+}
+
+// The lowest member number above `after` in the set folder, 0 when there is
+// none. The folder is looked at anew each time: a set packed again while the
+// saver runs is followed.
+int NextMemberNumber(const PhotoSet& set, int after) {
+  char pattern[MAX_PATH];
+  if (snprintf(pattern, sizeof pattern, "%s\\???.DAT", set.setFolder) >= int(sizeof pattern)) return 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int next = 0;
+  do {
+    int number = MemberNumber(found.cFileName);
+    if (number > after && (next == 0 || number < next) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      next = number;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return next;
+}
+
+// Moves to the member after the one shown, the package itself after the
+// last (and in place of a member whose path would not fit).
+void AdvanceMember(PhotoSet& set) {
+  int next = NextMemberNumber(set, set.shownMember);
+  set.shownMember = next != 0 ? next : 1;
+  set.memberPath[0] = '\0';
+  if (next != 0 && snprintf(set.memberPath, MAX_PATH, "%s\\%03d.DAT", set.setFolder, next) >= MAX_PATH)
+    set.memberPath[0] = '\0';
+}
+
+}  // namespace
+
+void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath) {
+  set = PhotoSet{};
+  // NAME.DAT -> NAME.set: the last dot of the file name.
+  const char* slash = strrchr(packagePath, '\\');
+  const char* dot = strrchr(slash != nullptr ? slash : packagePath, '.');
+  size_t stem = dot != nullptr ? size_t(dot - packagePath) : strlen(packagePath);
+  if (stem + 5 > MAX_PATH) return;
+  memcpy(set.setFolder, packagePath, stem);
+  strcpy(set.setFolder + stem, ".set");
+  if (NextMemberNumber(set, 1) == 0) {
+    set.setFolder[0] = '\0';
+    return;
+  }
+  set.stepTimerSet = SetTimer(window, kPhotoSetTimer, kPhotoSetMemberInterval, nullptr);
+}
+
+void StepPhotoSet(HWND window) {
+  SaverScreen* screen = SaverScreenOf(window);
+  if (screen == nullptr || screen->sceneWindow == nullptr) return;
+  // Every member once at most, the package itself among them: with only
+  // damaged members the scene stays as it is.
+  for (int tries = 0; tries <= kLastPhotoSetMember; ++tries) {
+    AdvanceMember(screen->photoSet);
+    const char* member = screen->photoSet.memberPath[0] != '\0' ? screen->photoSet.memberPath : nullptr;
+    LRESULT shown = SendMessageA(screen->sceneWindow, kSceneShowPictures, 0, reinterpret_cast<LPARAM>(member));
+    // The scene window may have sent anything: look the record up again.
+    if ((screen = SaverScreenOf(window)) == nullptr || shown || member == nullptr) return;
+    fprintf(stderr, "glimmerkit: photo set member %s shows no picture; passed over\n", member);
+  }
+}
+
+void StopPhotoSet(PhotoSet& set, HWND window) {
+  if (set.stepTimerSet != 0) KillTimer(window, kPhotoSetTimer);
+  set.stepTimerSet = 0;
+}

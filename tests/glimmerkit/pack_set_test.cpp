@@ -1,0 +1,135 @@
+// glimmerkit pack of whole photo folders: the folders below are searched in
+// the byte order of the relative paths, hidden entries and links to folders
+// left out, and more than six photos make a photo set (NAME.set/002.DAT...),
+// which a later pack replaces whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "glimmerkit/glimmerkit_fixture.h"
+#include "package/package_layout.h"
+#include "tools/glimmerkit/package_inspector.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using glimmerkit_test::Glimmerkit;
+
+class PackSet : public Glimmerkit {
+ protected:
+  // A photo of its own shade at `name` below the scratch folder; its bytes
+  // are what the package must hold for it.
+  std::string Photo(const std::string& name) {
+    fs::create_directories(fs::path(Path(name)).parent_path());
+    return Picture(name, 8, 8, uint8_t(10 + 15 * shades_++));
+  }
+
+  // The pictures a package holds, slot by slot ("" for an empty slot), and
+  // its image count.
+  std::vector<std::string> Pictures(const std::string& path, int* imageCount = nullptr) {
+    std::string bytes = Read(path);
+    PackageReport report = InspectPackage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_TRUE(report.problems.empty()) << path;
+    if (imageCount != nullptr) *imageCount = report.settings[kImageCountByte];
+    std::vector<std::string> pictures;
+    for (const PictureReport& picture : report.pictures)
+      pictures.push_back(picture.offset == 0 ? "" : bytes.substr(picture.offset, picture.length));
+    return pictures;
+  }
+
+  // The names in `folder`, hidden ones too.
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  int shades_ = 0;
+};
+
+TEST_F(PackSet, NestedFolderMakesAMainPackageAndASetInPathOrder) {
+  // Written out of order; the byte order of the relative paths is the order
+  // below ('-' is below '/', and capitals below small letters).
+  const char* order[] = {"A.jpg", "a.jpg",   "b-x.jpg",  "b/c.jpg", "b/d/e.jpg", "b/d/f.png.jpg", "b/z.jpeg",
+                         "c.JPG", "d/1.jpg", "d/10.jpg", "d/2.jpg", "e e/x.jpg", "zz/last.jpg",   "zz/more/y.jpg"};
+  std::vector<std::string> written(14);
+  for (int i : {5, 0, 13, 2, 7, 1, 9, 3, 12, 4, 10, 6, 8, 11}) written[i] = Photo(std::string("photos/") + order[i]);
+  // Not pictures of the set: hidden files and folders, a link to a folder
+  // (here one making a loop), a folder named like a picture.
+  Photo("photos/.hidden.jpg");
+  Photo("photos/.thumbs/t.jpg");
+  Photo("elsewhere/outside.jpg");
+  fs::create_directory_symlink(Path("photos"), Path("photos/b/loop"));
+  fs::create_directory_symlink(Path("elsewhere"), Path("photos/linked"));
+  fs::create_directories(Path("photos/folder.jpg"));
+  // Nor what is no regular file: never opened, so nothing waits or runs on.
+  ASSERT_EQ(mkfifo(Path("photos/b/fifo.jpg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("photos/zero.jpg"));
+
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n Nested --banner Hi '" + Path("photos") + "'"), 0) << err_;
+  EXPECT_NE(out_.find("8 pictures in 2 packages"), std::string::npos) << out_;
+  int imageCount = 0;
+  EXPECT_EQ(Pictures(Path("s.DAT"), &imageCount), std::vector<std::string>(written.begin(), written.begin() + 6));
+  EXPECT_EQ(imageCount, 6);
+  EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT", "003.DAT"}));
+  EXPECT_EQ(Pictures(Path("s.set/002.DAT")), std::vector<std::string>(written.begin() + 6, written.begin() + 12));
+  // The last member has the same settings: its empty slots stay empty.
+  EXPECT_EQ(Pictures(Path("s.set/003.DAT"), &imageCount),
+            (std::vector<std::string>{written[12], written[13], "", "", "", ""}));
+  EXPECT_EQ(imageCount, 6);
+  // Every member is an ordinary package with the main one's texts.
+  ASSERT_EQ(Run("info '" + Path("s.set/003.DAT") + "'"), 0) << err_;
+  EXPECT_NE(out_.find("name: \"Nested\""), std::string::npos) << out_;
+  EXPECT_NE(out_.find("banner: \"Hi\""), std::string::npos) << out_;
+  // Nothing of the staging is left beside it.
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"elsewhere", "photos", "s.DAT", "s.set"}));
+}
+
+TEST_F(PackSet, NoRecursiveTakesTheTopFolderOnly) {
+  std::string top1 = Photo("photos/b.jpg"), top2 = Photo("photos/a.jpg");
+  Photo("photos/inner/c.jpg");
+  Photo("photos/.hidden.jpg");
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n Flat --no-recursive '" + Path("photos") + "'"), 0) << err_;
+  EXPECT_EQ(Pictures(Path("s.DAT")), (std::vector<std::string>{top2, top1}));
+  EXPECT_FALSE(fs::exists(Path("s.set")));
+  // A folder whose pictures are all below it holds none for a flat look.
+  fs::create_directories(Path("outer/inner"));
+  Photo("outer/inner/d.jpg");
+  EXPECT_EQ(Run("pack -o '" + Path("t.DAT") + "' -n Flat --no-recursive '" + Path("outer") + "'"), 1);
+  EXPECT_NE(err_.find("no pictures given"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(Path("t.DAT")));
+}
+
+TEST_F(PackSet, RepackReplacesTheOldSetWhole) {
+  std::vector<std::string> photos;
+  for (int i = 0; i < 14; ++i) photos.push_back(Photo("photos/" + std::to_string(10 + i) + ".jpg"));
+  std::string out = Path("s.DAT");
+  ASSERT_EQ(Run("pack -o '" + out + "' -n S '" + Path("photos") + "'"), 0) << err_;
+  ASSERT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT", "003.DAT"}));
+
+  // Eight photos: one member, the old 003.DAT gone with the old set.
+  for (int i = 8; i < 14; ++i) fs::remove(Path("photos/" + std::to_string(10 + i) + ".jpg"));
+  ASSERT_EQ(Run("pack -o '" + out + "' -n S '" + Path("photos") + "'"), 0) << err_;
+  EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT"}));
+  EXPECT_EQ(Pictures(Path("s.set/002.DAT")), (std::vector<std::string>{photos[6], photos[7], "", "", "", ""}));
+
+  // A pack that fails leaves the set as it was.
+  Write(Path("photos/19.jpg"), std::string("not a picture"));
+  EXPECT_EQ(Run("pack -o '" + out + "' -n S '" + Path("photos") + "'"), 1);
+  EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT"}));
+  fs::remove(Path("photos/19.jpg"));
+
+  // Six or fewer: no set at all.
+  fs::remove(Path("photos/16.jpg"));
+  fs::remove(Path("photos/17.jpg"));
+  ASSERT_EQ(Run("pack -o '" + out + "' -n S '" + Path("photos") + "'"), 0) << err_;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Path("s.set"))));
+  EXPECT_EQ(Pictures(out).size(), 6u);
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"photos", "s.DAT"}));
+}
+
+}  // namespace

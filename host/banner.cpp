@@ -26,20 +26,21 @@ void MeasureBanner(Banner& banner, int screenWidth) {
   banner.bannerSpan = text.right + screenWidth;
 }
 
-void StepBanner(Banner& banner, int screenWidth, int stripTop) {
+void StepBanner(Banner& banner, const RECT& screenRect) {
   if (banner.bannerSpan == 0) return;  // a preview shows no banner
+  int screenWidth = screenRect.right - screenRect.left, stripTop = screenRect.bottom;
   HDC dc = GetDC(nullptr);
+  // The screen's device context covers every monitor: the banner keeps to
+  // its own screen's strip.
+  IntersectClipRect(dc, screenRect.left, stripTop, screenRect.right, stripTop + banner.bannerHeight);
   banner.bannerOffset -= kBannerStep;
   if (banner.bannerOffset < -banner.bannerSpan) {
     // The text's right end has left the screen: clear the strip and start
     // again just outside the right edge.
     banner.bannerOffset = 0;
-    PatBlt(dc, 0, stripTop, screenWidth, banner.bannerHeight, BLACKNESS);
+    PatBlt(dc, screenRect.left, stripTop, screenWidth, banner.bannerHeight, BLACKNESS);
   }
-  // The text is clipped to the strip: the screen's device context may cover
-  // more than the primary screen (a second monitor), which the banner leaves
-  // alone.
-  RECT at{screenWidth + banner.bannerOffset, stripTop, screenWidth, stripTop + banner.bannerHeight};
+  RECT at{screenRect.right + banner.bannerOffset, stripTop, screenRect.right, stripTop + banner.bannerHeight};
   // The background mode stays opaque: each character cell is painted black
   // behind the white text, over the text drawn a tick before.
   COLORREF oldBackground = SetBkColor(dc, RGB(0, 0, 0));
@@ -49,8 +50,8 @@ void StepBanner(Banner& banner, int screenWidth, int stripTop) {
   // right end of the text a tick ago, which would smear the last character
   // across the strip.
   int behind = at.left + (banner.bannerSpan - screenWidth);
-  if (behind < screenWidth)
-    PatBlt(dc, behind, stripTop, std::min(kBannerStep, screenWidth - behind), banner.bannerHeight, BLACKNESS);
+  if (behind < screenRect.right)
+    PatBlt(dc, behind, stripTop, std::min(kBannerStep, screenRect.right - behind), banner.bannerHeight, BLACKNESS);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBackground);
   ReleaseDC(nullptr, dc);

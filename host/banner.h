@@ -1,5 +1,5 @@
 // The banner: the package's text line that scrolls from right to left along
-// the bottom of the full-screen saver, 4 pixels every 200 ms, in white on
+// the bottom of each screen of the full-screen saver, 4 pixels every 200 ms, in white on
 // black, in the desktop's default font. It is drawn straight onto the
 // screen, into the strip the scene window leaves free below itself.
 #pragma once
@@ -32,7 +32,8 @@ BOOL BannerShown(const Banner& banner);
 // bannerSpan for a screen `screenWidth` pixels wide.
 void MeasureBanner(Banner& banner, int screenWidth);
 
-// One tick of the banner timer: moves the text 4 pixels left and draws it
-// with its top at `stripTop`; a finished pass clears the strip (the screen's
-// `screenWidth` pixels) and starts again at the right edge.
-void StepBanner(Banner& banner, int screenWidth, int stripTop);
+// One tick of the banner timer on the screen `screenRect` (screen
+// coordinates; the strip lies below its bottom edge, as wide as it): moves
+// the text 4 pixels left and draws it; a finished pass clears the strip and
+// starts again at the right edge.
+void StepBanner(Banner& banner, const RECT& screenRect);

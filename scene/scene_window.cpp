@@ -88,7 +88,7 @@ LRESULT CreateScene(HWND window) {
 // Releases what the record holds (a refused creation holds little), then
 // the record.
 void DestroyScene(HWND window) {
-  StopSongs();
+  StopSongs(window);
   Scene* scene = SceneOf(window);
   if (scene == nullptr) return;
   AttachScene(window, nullptr);

@@ -36,11 +36,19 @@ int ScreenRun::Run(uint64_t endMs, bool preview) {
   return result;
 }
 
-const SaverScreen& Screen() {
+const SaverScreen& Screen(size_t index) {
   static const SaverScreen none;
-  const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
-  if (screen == nullptr) ADD_FAILURE() << "no saver screen";
-  return screen != nullptr ? *screen : none;
+  const SaverScreens* record = SaverScreensOf(saverHost.saverWindow);
+  if (record == nullptr || index >= record->screens.size()) {
+    ADD_FAILURE() << "no saver screen " << index;
+    return none;
+  }
+  return record->screens[index];
+}
+
+size_t ScreenCount() {
+  const SaverScreens* record = SaverScreensOf(saverHost.saverWindow);
+  return record != nullptr ? record->screens.size() : 0;
 }
 
 uint32_t Pixel(int x, int y) { return platform::ScreenPixel(x, y) & 0xFFFFFF; }

@@ -55,9 +55,11 @@ class ScreenRun {
   test_support::SaverRoot root_;
 };
 
-// The saver screen's record while the saver window lives; without one the
-// test fails and gets an empty record.
-const SaverScreen& Screen();
+// Saver screen `index` (0: the primary monitor's) while the saver window
+// lives; without one the test fails and gets an empty record.
+const SaverScreen& Screen(size_t index = 0);
+// How many saver screens the saver window holds (0 without one).
+size_t ScreenCount();
 
 // One pixel of the composed screen, 0x00RRGGBB.
 uint32_t Pixel(int x, int y);

@@ -50,7 +50,7 @@ std::vector<RECT> ScreenAreas(HWND window) {
 RECT LaidOut(Banner& banner, const RECT& area, bool fullScreen) {
   RECT screenRect = area;
   if (BannerShown(banner) && fullScreen) {
-    MeasureBanner(banner, area.right - area.left);
+    MeasureBanner(banner, area.right - area.left, area.bottom - area.top);
     screenRect.bottom -= banner.bannerHeight;
   }
   return screenRect;

@@ -45,8 +45,9 @@ std::vector<RECT> ScreenAreas(HWND window) {
   return areas;
 }
 
-// `area` as screen `screen` lays it out: in full-screen mode with a banner,
-// the banner is measured for it and the scene leaves its line free.
+// Where the scene of a screen over `area` stands: in full-screen mode with a
+// banner, the banner is measured for the area and the scene leaves it its
+// line at the bottom.
 RECT LaidOut(Banner& banner, const RECT& area, bool fullScreen) {
   RECT screenRect = area;
   if (BannerShown(banner) && fullScreen) {
@@ -62,9 +63,8 @@ RECT LaidOut(Banner& banner, const RECT& area, bool fullScreen) {
 void CreateSceneWindow(HWND window, size_t index) {
   RECT at = SaverScreensOf(window)->screens[index].screenRect;
   HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
-                               WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.left,
-                               at.top, at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window),
-                               nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.left, at.top,
+                               at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window), nullptr);
   // The creation sent messages: the saver window, its record and its
   // screens may have changed.
   SaverScreens* still = SaverScreensOf(window);
@@ -164,8 +164,8 @@ BOOL CreateSaverScreens(HWND window, SaverScreens& record) {
 // and its screens follow the monitors.
 void FollowDisplay(HWND window) {
   RECT display = DisplayArea();
-  SetWindowPos(window, nullptr, display.left, display.top, display.right - display.left,
-               display.bottom - display.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, display.left, display.top, display.right - display.left, display.bottom - display.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   if (SaverScreensOf(window) != nullptr) LayOutScreens(window, ScreenAreas(window));
 }
 

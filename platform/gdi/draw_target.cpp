@@ -47,8 +47,7 @@ std::vector<Target> ResolveTargets(const Dc& dc) {
   }
   if (dc.clipped) {
     for (Target& t : targets) {
-      RECT limit{dc.clipRect.left + t.dx, dc.clipRect.top + t.dy, dc.clipRect.right + t.dx,
-                 dc.clipRect.bottom + t.dy};
+      RECT limit{dc.clipRect.left + t.dx, dc.clipRect.top + t.dy, dc.clipRect.right + t.dx, dc.clipRect.bottom + t.dy};
       Intersect(t.clip, limit, &t.clip);
     }
   }

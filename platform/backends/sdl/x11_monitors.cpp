@@ -5,9 +5,9 @@
 // first use and when the display reports a change). The change itself comes
 // to SDL's connection as a ConfigureNotify of the root window, which the
 // server sends when the screen or its RandR monitors change.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-#include <SDL_syswm.h>
 
 #include "sdl_parts.h"
 

@@ -128,8 +128,8 @@ const ScrollCase kScrolls[] = {
 TEST(BannerScale, AWholeFactorByTheScreensHeight) {
   const struct {
     int height, scale;
-  } cases[] = {{0, 1}, {120, 1}, {768, 1}, {1080, 1}, {1440, 1}, {1619, 1}, {1620, 2},
-               {2160, 2}, {2699, 2}, {2700, 3}, {2880, 3}, {4320, 4}};
+  } cases[] = {{0, 1},    {120, 1},  {768, 1},  {1080, 1}, {1440, 1}, {1619, 1},
+               {1620, 2}, {2160, 2}, {2699, 2}, {2700, 3}, {2880, 3}, {4320, 4}};
   for (const auto& c : cases) EXPECT_EQ(BannerScale(c.height), c.scale) << c.height << " lines";
 }
 

@@ -126,8 +126,7 @@ int LeadingBlank(const std::string& text, int scale) {
   RECT at{0, 0, 0, 0};
   {
     ScaledFontIn font(memory, scale);
-    DrawTextA(memory, text.data(), int(text.size()), &at,
-              DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+    DrawTextA(memory, text.data(), int(text.size()), &at, DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
   }
   const uint32_t* pixels = static_cast<const uint32_t*>(bits);
   int first = -1;

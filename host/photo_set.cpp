@@ -68,17 +68,27 @@ void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath) {
 }
 
 void StepPhotoSet(HWND window) {
-  SaverScreen* screen = SaverScreenOf(window);
-  if (screen == nullptr || screen->sceneWindow == nullptr) return;
+  SaverScreens* record = SaverScreensOf(window);
+  if (record == nullptr || record->screens.empty() || record->screens.front().sceneWindow == nullptr) return;
   // Every member once at most, the package itself among them: with only
-  // damaged members the scene stays as it is.
+  // damaged members the scenes stay as they are.
   for (int tries = 0; tries <= kLastPhotoSetMember; ++tries) {
-    AdvanceMember(screen->photoSet);
-    const char* member = screen->photoSet.memberPath[0] != '\0' ? screen->photoSet.memberPath : nullptr;
-    LRESULT shown = SendMessageA(screen->sceneWindow, kSceneShowPictures, 0, reinterpret_cast<LPARAM>(member));
-    // The scene window may have sent anything: look the record up again.
-    if ((screen = SaverScreenOf(window)) == nullptr || shown || member == nullptr) return;
-    fprintf(stderr, "glimmerkit: photo set member %s shows no picture; passed over\n", member);
+    AdvanceMember(record->photoSet);
+    // A copy: the scene windows may send anything, the record may go.
+    char member[MAX_PATH];
+    strcpy(member, record->photoSet.memberPath);
+    bool shown = false;
+    // Every monitor's scene shows the same member.
+    for (size_t i = 0;; ++i) {
+      if ((record = SaverScreensOf(window)) == nullptr) return;
+      if (i >= record->screens.size()) break;
+      HWND scene = record->screens[i].sceneWindow;
+      if (scene == nullptr) continue;
+      LPARAM path = member[0] != '\0' ? reinterpret_cast<LPARAM>(member) : 0;
+      if (SendMessageA(scene, kSceneShowPictures, 0, path) != 0) shown = true;
+    }
+    if (shown || member[0] == '\0') return;
+    fprintf(stderr, "glimmer-saver: photo set member %s shows no picture; passed over\n", member);
   }
 }
 

@@ -63,6 +63,9 @@ constexpr char kSaverTitle[] = "Screen Saver";
 constexpr char kPreviewTitle[] = "Preview";
 
 int RunSaver(HWND parent);
+// What the full-screen saver window covers: the clip box of the display's
+// device context.
+RECT DisplayArea();
 
 // ---- input and close rules ---------------------------------------------------------
 

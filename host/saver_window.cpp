@@ -22,6 +22,14 @@ bool RaiseRunningSaver() {
 
 }  // namespace
 
+RECT DisplayArea() {
+  RECT area{};
+  HDC screen = GetDC(nullptr);
+  GetClipBox(screen, &area);
+  ReleaseDC(nullptr, screen);
+  return area;
+}
+
 int RunSaver(HWND parent) {
   WNDCLASSA saverClass{};
   saverClass.hIcon = LoadIconA(saverHost.saverInstance, kClassIconName);
@@ -41,9 +49,7 @@ int RunSaver(HWND parent) {
     style = kPreviewStyle;
     title = kPreviewTitle;
   } else {
-    HDC screen = GetDC(nullptr);
-    GetClipBox(screen, &area);
-    ReleaseDC(nullptr, screen);
+    area = DisplayArea();
     exStyle = WS_EX_TOPMOST;
     style = kFullScreenStyle;
     title = kSaverTitle;

@@ -151,7 +151,7 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
 // Releases what the record holds (a refused creation holds little), then
 // the record.
 void DestroyScene(HWND window) {
-  StopSongs();
+  StopSongs(window);
   Scene* scene = SceneOf(window);
   if (scene == nullptr) return;
   AttachScene(window, nullptr);

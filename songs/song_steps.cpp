@@ -38,6 +38,9 @@ void CALLBACK ContinueSearch(HWND window, UINT, UINT_PTR id, DWORD) {
 void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName) {
   HWND saverWindow = GetParent(sceneWindow);
   if (saverWindow != nullptr && GetParent(saverWindow) != nullptr) return;  // a preview
+  // One sound output: while the songs play for another scene (a screen of
+  // another monitor), this one is silent.
+  if (GetSongList() != nullptr) return;
   if (!SoundEnabled(saverName) || packagePath == nullptr) return;
 
   WIN32_FIND_DATAA found;
@@ -69,8 +72,8 @@ LRESULT AdvanceSongs(WPARAM notifyCode) {
   return 0;
 }
 
-void StopSongs() {
-  if (GetSongList() == nullptr) return;
+void StopSongs(HWND sceneWindow) {
+  if (GetSongList() == nullptr || songPlayer.songNotifyWindow != sceneWindow) return;
   KillTimer(songPlayer.songNotifyWindow, SONG_SEARCH_TIMER_ID);
   songPlayer.songsToTry = 0;
   DestroySongList();

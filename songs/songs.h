@@ -14,12 +14,12 @@
 //   WM_CREATE    after the package's name has been read, before the pictures:
 //                StartSongs(sceneWindow, packagePath, saverName).
 //   MM_MCINOTIFY return AdvanceSongs(wParam);  never DefWindowProcA.
-//   WM_DESTROY   first of all: StopSongs().
+//   WM_DESTROY   first of all: StopSongs(sceneWindow).
 //
 // Between these calls the record below belongs to this module; `songDevice`
 // is the scene's playing device and only these procedures touch it. There is
-// one sound output, so one record a process: of several scenes at once, the
-// songs play for the one that started them.
+// one sound output, so one record a process: of several scenes at once (one a
+// monitor), the songs play for the first that started them and stop with it.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +81,8 @@ int DestroySongList();
 
 HWND GetSongList();
 
-// The song start. Nothing in preview (the scene's parent has a parent), with
+// The song start. Nothing in preview (the scene's parent has a parent), while
+// the songs play for another scene window, with
 // "Sound" 0 for this saver, or without song files beside the package at
 // `packagePath`. A saver name that cannot form the settings key (empty, or
 // too long; songs/sound_setting.h) counts as a key that cannot be read
@@ -94,7 +95,7 @@ void StartSongs(HWND sceneWindow, LPCSTR packagePath, LPCSTR saverName);
 // of the notification message.
 LRESULT AdvanceSongs(WPARAM notifyCode);
 
-// The song teardown: with a list, ends the search, destroys the list and
-// stops and closes `songDevice` (waiting for each), leaving it 0. Without a
-// list, no command is sent.
-void StopSongs();
+// The song teardown: with a list that plays for `sceneWindow`, ends the
+// search, destroys the list and stops and closes `songDevice` (waiting for
+// each), leaving it 0. Otherwise no command is sent.
+void StopSongs(HWND sceneWindow);

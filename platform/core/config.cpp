@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace platform {
 
@@ -105,8 +106,37 @@ bool ParseMonitorList(const std::string& text, std::vector<MonitorArea>* monitor
   return true;
 }
 
+namespace {
+
+struct MonitorsOverride {
+  std::mutex lock;
+  bool set = false;
+  std::string list;
+};
+
+MonitorsOverride& TheMonitorsOverride() {
+  static MonitorsOverride* override = new MonitorsOverride;
+  return *override;
+}
+
+// The monitor list: the override when one is set, else the variable.
+std::string MonitorListText() {
+  MonitorsOverride& override = TheMonitorsOverride();
+  std::lock_guard<std::mutex> hold(override.lock);
+  return override.set ? override.list : EnvOr("GLIMMER_MONITORS", "");
+}
+
+}  // namespace
+
+void OverrideConfiguredMonitors(const char* list) {
+  MonitorsOverride& override = TheMonitorsOverride();
+  std::lock_guard<std::mutex> hold(override.lock);
+  override.set = list != nullptr;
+  override.list = list != nullptr ? list : "";
+}
+
 std::vector<MonitorArea> ConfiguredMonitors() {
-  std::string text = EnvOr("GLIMMER_MONITORS", "");
+  std::string text = MonitorListText();
   std::vector<MonitorArea> monitors;
   std::string why;
   if (!text.empty() && !ParseMonitorList(text, &monitors, &why)) {

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/config.h"
 #include "platform/device_context.h"
 #include "platform/handle_table.h"
+#include "platform/testing.h"
 #include "win32.h"
+#include "window_system.h"
 
 namespace platform {
 namespace {
@@ -74,16 +77,33 @@ bool SameLayout(const std::vector<Known>& known, const std::vector<MonitorArea>&
 }
 
 // Replaces the known layout when it differs; the caller holds the lock.
-void Ask(Monitors& monitors) {
+// True when it did.
+bool Ask(Monitors& monitors) {
   Backend& backend = CurrentBackend();
   std::vector<MonitorArea> areas = Sound(backend.Monitors(), backend);
   monitors.asked = true;
-  if (SameLayout(monitors.layout, areas)) return;
+  if (SameLayout(monitors.layout, areas)) return false;
   for (const Known& k : monitors.layout) monitors.handles.Remove(HandleValue(k.handle));
   monitors.layout.clear();
   for (const MonitorArea& area : areas) {
     HMONITOR handle = reinterpret_cast<HMONITOR>(monitors.handles.Add(area));
     monitors.layout.push_back(Known{handle, area});
+  }
+  return true;
+}
+
+// As the system does when the display changes: WM_DISPLAYCHANGE posted to
+// every top-level window of ours, with the bits a pixel and the primary
+// screen's size.
+void TellDisplayChanged() {
+  LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  HDC screen = GetDC(nullptr);
+  WPARAM bits = static_cast<WPARAM>(GetDeviceCaps(screen, BITSPIXEL));
+  ReleaseDC(nullptr, screen);
+  for (HWND handle : AllWindows()) {
+    const Window* window = FindWindowRecord(handle);
+    if (window == nullptr || window->parent != nullptr || window->foreign || handle == DesktopHandle()) continue;
+    PostMessageA(handle, WM_DISPLAYCHANGE, bits, size);
   }
 }
 
@@ -138,8 +158,19 @@ bool DcOnScreen(HDC dc, POINT* origin, RECT* shown) {
 
 void RefreshMonitors() {
   Monitors& monitors = TheMonitors();
-  std::lock_guard<std::mutex> hold(monitors.lock);
-  Ask(monitors);
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> hold(monitors.lock);
+    // The first question is no change: nothing was known before it.
+    bool known = monitors.asked;
+    changed = Ask(monitors) && known;
+  }
+  if (changed) TellDisplayChanged();
+}
+
+void SetHeadlessMonitors(const char* list) {
+  OverrideConfiguredMonitors(list);
+  RefreshMonitors();
 }
 
 int MonitorCount() { return static_cast<int>(Layout().size()); }

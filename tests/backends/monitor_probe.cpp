@@ -3,6 +3,9 @@
 //       screen (as xrandr --setmonitor does), the first holding the screen's
 //       output so that the server's own monitor for it gives way; '*' marks
 //       the primary one
+//   monitor_probe delete COUNT            deletes the first COUNT monitors
+//       define made (as xrandr --delmonitor does); the server's own monitor
+//       for the output comes back
 //   monitor_probe list                    prints what the layer sees:
 //       "monitors N" (SM_CMONITORS), then "monitor L T R B [primary]" for
 //       each monitor in EnumDisplayMonitors' order
@@ -10,6 +13,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,6 +53,19 @@ int Define(int count, char** items) {
   return 0;
 }
 
+int Delete(int count) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "probe" + std::to_string(i);
+    Atom atom = XInternAtom(display, name.c_str(), True);
+    if (atom != None) XRRDeleteMonitor(display, DefaultRootWindow(display), atom);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
+
 BOOL CALLBACK Print(HMONITOR monitor, HDC, LPRECT, LPARAM) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -63,8 +80,9 @@ BOOL CALLBACK Print(HMONITOR monitor, HDC, LPRECT, LPARAM) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "define") == 0) return Define(argc - 2, argv + 2);
+  if (argc == 3 && std::strcmp(argv[1], "delete") == 0) return Delete(std::atoi(argv[2]));
   if (argc != 2 || std::strcmp(argv[1], "list") != 0) {
-    std::fprintf(stderr, "usage: monitor_probe define WxH+X+Y[*] ... | list\n");
+    std::fprintf(stderr, "usage: monitor_probe define WxH+X+Y[*] ... | delete COUNT | list\n");
     return 2;
   }
   std::printf("monitors %d\n", GetSystemMetrics(SM_CMONITORS));

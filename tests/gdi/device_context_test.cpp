@@ -71,6 +71,28 @@ TEST(PatBlt, FillsWithTheOperationClippedToTheBitmap) {
   EXPECT_FALSE(PatBlt(reinterpret_cast<HDC>(0x4321), 0, 0, 1, 1, BLACKNESS));
 }
 
+// Each clip rectangle narrows what the context may change, and the clip box
+// says so; one that misses the rest leaves nothing to draw on.
+TEST(IntersectClipRect, DrawingKeepsWithinEveryRectangleGiven) {
+  Section s(6, 4, true, 0);
+  EXPECT_EQ(IntersectClipRect(s.dc, 1, 0, 5, 3), SIMPLEREGION);
+  EXPECT_EQ(IntersectClipRect(s.dc, 2, 1, 9, 9), SIMPLEREGION);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(s.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 2);
+  EXPECT_EQ(box.top, 1);
+  EXPECT_EQ(box.right, 5);
+  EXPECT_EQ(box.bottom, 3);
+  EXPECT_TRUE(PatBlt(s.dc, 0, 0, 6, 4, WHITENESS));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(s.At(x, y), (x >= 2 && x < 5 && y >= 1 && y < 3) ? 0x00FFFFFFu : 0u) << x << "," << y;
+  EXPECT_EQ(IntersectClipRect(s.dc, 0, 0, 1, 1), NULLREGION);
+  EXPECT_TRUE(PatBlt(s.dc, 0, 0, 6, 4, BLACKNESS));
+  EXPECT_EQ(s.At(3, 2), 0x00FFFFFFu) << "drawn outside an empty clip";
+  EXPECT_EQ(IntersectClipRect(reinterpret_cast<HDC>(0x4321), 0, 0, 1, 1), ERROR);
+}
+
 TEST(Objects, SelectReturnsThePreviousAndSelectedObjectsStay) {
   Section s(2, 2);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

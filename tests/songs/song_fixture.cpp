@@ -33,7 +33,7 @@ LRESULT CALLBACK SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       StartSongs(window, packagePathForCreate.c_str(), SongFixture::saverName.c_str());
       return 0;
     case WM_DESTROY:
-      StopSongs();
+      StopSongs(window);
       return 0;
     case MM_MCINOTIFY:
       SongFixture::notices.push_back({platform::ClockNow(), wParam, WrittenSeconds()});

@@ -312,4 +312,26 @@ TEST_F(SongSteps, TeardownStopsAndClosesTheSong) {
   EXPECT_EQ(platform::CountLiveObjects().mciDevices, 0);
 }
 
+// A second scene window at once (the screen of another monitor) starts no
+// songs of its own, and its going leaves the first scene's songs playing;
+// the first scene's going stops them.
+TEST_F(SongSteps, SongsPlayForTheSceneThatStartedThem) {
+  AddFile("juk00001.wav", "wav");
+  CreateScene();
+  MCIDEVICEID playing = songPlayer.songDevice;
+  HWND list = GetSongList();
+  ASSERT_NE(playing, 0u);
+  platform::ClearMciCalls();
+  HWND second = CreateWindowExA(0, "SongTestScene", "scene", WS_CHILD | WS_VISIBLE | WS_DISABLED, 200, 0, 200, 150,
+                                saver_, nullptr, nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  DestroyWindow(second);
+  EXPECT_TRUE(platform::MciCalls().empty()) << "the second scene touched the songs";
+  EXPECT_EQ(GetSongList(), list);
+  EXPECT_EQ(songPlayer.songDevice, playing);
+  DestroyScene();
+  EXPECT_EQ(GetSongList(), nullptr);
+  EXPECT_EQ(platform::CountLiveObjects().mciDevices, 0);
+}
+
 }  // namespace

@@ -240,8 +240,8 @@ SnapshotPlan* thePlan = nullptr;
 VOID CALLBACK TakeSnapshot(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   thePlan->taken = true;
-  const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
-  thePlan->scene = screen != nullptr && screen->sceneWindow != nullptr;
+  const SaverScreens* record = SaverScreensOf(saverHost.saverWindow);
+  thePlan->scene = record != nullptr && record->screens.front().sceneWindow != nullptr;
   errno = 0;
   thePlan->written = platform::WriteSnapshotPng(thePlan->path.c_str(), nullptr);
   if (!thePlan->written) thePlan->writeError = errno;

@@ -149,6 +149,7 @@ class SdlBackend : public Backend {
       r.window = SDL_CreateWindow(utf8Title.c_str(), screen.left, screen.top, w, h, flags);
       if (r.window == nullptr) return;
       windowRoots_[SDL_GetWindowID(r.window)] = root;
+      if (x11_ && !rootWatched_) rootWatched_ = sdl::X11WatchRoot(r.window);
       if (x11_) {
         char className[256] = "";
         GetClassNameA(root, className, sizeof className);
@@ -367,6 +368,13 @@ class SdlBackend : public Backend {
         RefreshMonitors();
         break;
       case SDL_SYSWMEVENT:
+        if (int width = 0, height = 0; sdl::IsX11RootChange(event, &width, &height)) {
+          // The X screen or its RandR monitors changed (xrandr --setmonitor
+          // and --delmonitor report nothing else).
+          if (screenWindow_ == 0) width_ = width, height_ = height;
+          RefreshMonitors();
+          break;
+        }
         for (auto& [root, r] : roots_) {
           // The host took our window with it, or the owner its dialog, as the
           // platform destroys a child with its parent and a window with its
@@ -417,6 +425,9 @@ class SdlBackend : public Backend {
   }
 
   bool x11_ = false;
+  // The root window's changes come to SDL's connection (from the first
+  // window on: SDL's connection is reached through a window).
+  bool rootWatched_ = false;
   uint64_t screenWindow_ = 0;  // GLIMMER_SCREEN_WINDOW's window, 0 for the display
   bool focusLost_ = false;
   bool grabWanted_ = false;

@@ -62,6 +62,13 @@ bool X11RaiseWindow(uint64_t id);
 uint64_t X11PlaceGlWindow(SDL_Window* parent, uint64_t id, int x, int y, int width, int height, uint64_t visual);
 // Destroys such a window (over the connection of `anyWindow`, one of ours).
 void X11DestroyGlWindow(SDL_Window* anyWindow, uint64_t id);
+// Asks, over the connection of `anyWindow` (one of ours), for the root
+// window's changes: the server reports a change of the screen's size or of
+// its RandR monitors as a ConfigureNotify of the root. False when it cannot.
+bool X11WatchRoot(SDL_Window* anyWindow);
+// True when `event` (an SDL_SYSWMEVENT) is such a change, with the screen's
+// size now.
+bool IsX11RootChange(const SDL_Event& event, int* width, int* height);
 // True when `event` (an SDL_SYSWMEVENT) says that X11 window `id` was destroyed.
 bool IsX11DestroyOf(const SDL_Event& event, uint64_t id);
 

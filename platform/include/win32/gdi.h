@@ -322,6 +322,9 @@ HGDIOBJ GetStockObject(int which);
 DWORD GetObjectType(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 int GetClipBox(HDC dc, LPRECT rect);
+// Narrows the context's clipping to its part within the rectangle (context
+// coordinates); it lasts until the context is released or deleted.
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetDeviceCaps(HDC dc, int index);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF SetTextColor(HDC dc, COLORREF color);

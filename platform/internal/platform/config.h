@@ -21,6 +21,10 @@ void ConfiguredScreenSize(int* width, int* height);
 // trailing '*', else the first. Empty when unset; empty, with a message on
 // stderr, when malformed (the caller keeps its default then).
 std::vector<MonitorArea> ConfiguredMonitors();
+// From now on ConfiguredMonitors reads `list` instead of GLIMMER_MONITORS
+// (null: the variable again), so that a test can change the monitors while
+// a saver runs.
+void OverrideConfiguredMonitors(const char* list);
 // The same parse of `text`; false with `why` for a malformed list.
 bool ParseMonitorList(const std::string& text, std::vector<MonitorArea>* monitors, std::string* why);
 

@@ -26,6 +26,10 @@ struct Dc {
   int stretchMode = BLACKONWHITE;
   bool paletteBackground = false;  // the palette was selected for the background
   int pixelFormat = 0;  // a memory context's; a window's lives with the window
+  // IntersectClipRect's rectangle (context coordinates): drawing keeps
+  // within it as well as within the target.
+  bool clipped = false;
+  RECT clipRect{};
 };
 
 // The context behind `handle`, held for as long as the caller keeps it, or

@@ -6,8 +6,10 @@ namespace platform {
 
 // Asks the backend for its monitors again. A layout equal to the one known
 // keeps its handles; a changed one gets new handles, and the old ones are
-// refused from then on. A backend calls this when the display reports a
-// change of its monitors; tests call it after changing the headless ones.
+// refused from then on, and every top-level window of ours is posted
+// WM_DISPLAYCHANGE. A backend calls this, on the loop's thread, when the
+// display reports a change of its monitors; tests call it after changing the
+// headless ones.
 void RefreshMonitors();
 
 // How many monitors there are (at least one).

@@ -54,6 +54,13 @@ bool CursorShown();
 // display (0 x 0: the primary screen is the whole display again).
 void SetPrimaryScreenSize(int width, int height);
 
+// On the headless backend, the monitors become `list` (GLIMMER_MONITORS's
+// form; null: the variable's again) and the window system is told, as a
+// display tells it when a monitor comes, goes, moves or changes size: a
+// changed layout posts WM_DISPLAYCHANGE to the top-level windows. On the
+// loop's thread.
+void SetHeadlessMonitors(const char* list);
+
 // The screen-saver settings kept by SystemParametersInfoA.
 bool ScreenSaverActiveSetting();
 bool ScreenSaverRunningSetting();

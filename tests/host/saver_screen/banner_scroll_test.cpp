@@ -41,27 +41,35 @@ struct ScrollCase {
   int textWidth;
   int passTicks;         // 0: worked out from the measured width
   std::vector<int> ticks;  // after how many ticks to look
+  int height = 120;
+  int scale = 1;  // the banner's factor on a screen of that height
 };
 
 void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
 
 class BannerScroll : public ::testing::TestWithParam<ScrollCase> {};
 
-// After n ticks the text's left edge is at width - 4(n - 1) within a pass;
-// the first tick ends the pass the start value stands for.
+// After n ticks the text's left edge is at width - 4k(n - 1) within a pass;
+// the first tick ends the pass the start value stands for. On a 4K screen
+// (k = 2) the text is twice as high and the step twice as long.
 TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
   const ScrollCase& c = GetParam();
-  const int height = 120;
+  const int height = c.height, step = kStep * c.scale;
   ScreenRun run(c.width, height);
   std::string text = c.text.empty() ? TextOfWidth(c.textWidth) : c.text;
   ASSERT_FALSE(text.empty());
-  TextSize size = MeasureText(text);
+  TextSize size = MeasureText(text, c.scale);
   if (c.textWidth != 0) {
     ASSERT_EQ(size.width, c.textWidth);
   }
-  int lead = LeadingBlank(text);
+  if (c.scale != 1) {
+    TextSize plain = MeasureText(text);
+    EXPECT_GE(size.height, c.scale * plain.height - 1) << "the line is not " << c.scale << " times as high";
+    EXPECT_LE(size.height, c.scale * plain.height + 1) << "the line is not " << c.scale << " times as high";
+  }
+  int lead = LeadingBlank(text, c.scale);
   ASSERT_GE(lead, 0);
-  int passTicks = c.passTicks != 0 ? c.passTicks : (size.width + c.width) / kStep + 1;
+  int passTicks = c.passTicks != 0 ? c.passTicks : (size.width + c.width) / step + 1;
   int top = height - size.height;
 
   PackageContents contents = PanelPackage(text);
@@ -75,8 +83,9 @@ TEST_P(BannerScroll, LeftEdgeMovesFourPixelsATick) {
       EXPECT_EQ(Screen().banner.bannerSpan, size.width + c.width);
       EXPECT_EQ(Screen().screenRect.bottom, top);
       int inPass = (n - 1) % passTicks;  // ticks since the current pass began
-      EXPECT_EQ(Screen().banner.bannerOffset, -kStep * inPass);
-      int left = c.width - kStep * inPass;
+      EXPECT_EQ(Screen().banner.bannerScale, c.scale);
+      EXPECT_EQ(Screen().banner.bannerOffset, -step * inPass);
+      int left = c.width - step * inPass;
       for (int y = top; y < height; ++y) {
         for (int x = 0; x < c.width; ++x) {
           uint32_t p = Pixel(x, y);
@@ -107,7 +116,22 @@ const ScrollCase kScrolls[] = {
     // bannerSpan 1640: one pass is 411 ticks (82.2 s); the next starts at the
     // right edge again.
     {"WiderThanTheScreen", 640, "", 1000, 411, {1, 2, 100, 160, 411, 412, 413, 414, 600}},
+    // 2560x1440 and the first height of k = 2.
+    {"TallestAtOneScale", 2560, "Glimmer", 0, 0, {1, 2, 3, 10}, 1440, 1},
+    {"ShortestAtTwiceTheScale", 640, "Glimmer", 0, 0, {1, 2, 3, 10}, 1620, 2},
+    {"FourK", 3840, "Glimmer", 0, 0, {1, 2, 3, 10}, 2160, 2},
+    {"FiveK", 5120, "Glimmer", 0, 0, {1, 2, 3}, 2880, 3},
 };
+
+// The factor grows at each 1080 lines, halfway: every screen up to 1619
+// lines keeps the banner as it is.
+TEST(BannerScale, AWholeFactorByTheScreensHeight) {
+  const struct {
+    int height, scale;
+  } cases[] = {{0, 1},    {120, 1},  {768, 1},  {1080, 1}, {1440, 1}, {1619, 1},
+               {1620, 2}, {2160, 2}, {2699, 2}, {2700, 3}, {2880, 3}, {4320, 4}};
+  for (const auto& c : cases) EXPECT_EQ(BannerScale(c.height), c.scale) << c.height << " lines";
+}
 
 INSTANTIATE_TEST_SUITE_P(Banners, BannerScroll, ::testing::ValuesIn(kScrolls),
                          [](const auto& test) { return std::string(test.param.name); });

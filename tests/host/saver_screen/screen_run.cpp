@@ -36,11 +36,19 @@ int ScreenRun::Run(uint64_t endMs, bool preview) {
   return result;
 }
 
-const SaverScreen& Screen() {
+const SaverScreen& Screen(size_t index) {
   static const SaverScreen none;
-  const SaverScreen* screen = SaverScreenOf(saverHost.saverWindow);
-  if (screen == nullptr) ADD_FAILURE() << "no saver screen";
-  return screen != nullptr ? *screen : none;
+  const SaverScreens* record = SaverScreensOf(saverHost.saverWindow);
+  if (record == nullptr || index >= record->screens.size()) {
+    ADD_FAILURE() << "no saver screen " << index;
+    return none;
+  }
+  return record->screens[index];
+}
+
+size_t ScreenCount() {
+  const SaverScreens* record = SaverScreensOf(saverHost.saverWindow);
+  return record != nullptr ? record->screens.size() : 0;
 }
 
 uint32_t Pixel(int x, int y) { return platform::ScreenPixel(x, y) & 0xFFFFFF; }
@@ -57,17 +65,50 @@ int LeftmostLit(int top, int bottom, int width) {
   return -1;
 }
 
-TextSize MeasureText(const std::string& text) {
+namespace {
+
+// The default font `scale` times as high, selected into `dc` while it lives.
+class ScaledFontIn {
+ public:
+  ScaledFontIn(HDC dc, int scale) : dc_(dc) {
+    if (scale == 1) return;
+    LOGFONTA font{};
+    GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+    font.lfHeight *= scale;
+    font_ = CreateFontIndirectA(&font);
+    kept_ = SelectObject(dc, font_);
+  }
+  ~ScaledFontIn() {
+    if (font_ == nullptr) return;
+    SelectObject(dc_, kept_);
+    DeleteObject(font_);
+  }
+  ScaledFontIn(const ScaledFontIn&) = delete;
+  ScaledFontIn& operator=(const ScaledFontIn&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ kept_ = nullptr;
+};
+
+}  // namespace
+
+TextSize MeasureText(const std::string& text, int scale) {
   HDC dc = GetDC(nullptr);
   RECT rect{0, 0, 0, 0};
-  int height = DrawTextA(dc, text.data(), int(text.size()), &rect,
-                         DT_CALCRECT | DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  int height = 0;
+  {
+    ScaledFontIn font(dc, scale);
+    height = DrawTextA(dc, text.data(), int(text.size()), &rect,
+                       DT_CALCRECT | DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  }
   ReleaseDC(nullptr, dc);
   return TextSize{rect.right, height};
 }
 
-int LeadingBlank(const std::string& text) {
-  TextSize size = MeasureText(text);
+int LeadingBlank(const std::string& text, int scale) {
+  TextSize size = MeasureText(text, scale);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
@@ -83,7 +124,10 @@ int LeadingBlank(const std::string& text) {
   SetBkColor(memory, RGB(0, 0, 0));
   SetTextColor(memory, RGB(255, 255, 255));
   RECT at{0, 0, 0, 0};
-  DrawTextA(memory, text.data(), int(text.size()), &at, DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  {
+    ScaledFontIn font(memory, scale);
+    DrawTextA(memory, text.data(), int(text.size()), &at, DT_NOPREFIX | DT_EXTERNALLEADING | DT_NOCLIP | DT_SINGLELINE);
+  }
   const uint32_t* pixels = static_cast<const uint32_t*>(bits);
   int first = -1;
   for (int x = 0; x < size.width && first < 0; ++x)

@@ -55,9 +55,11 @@ class ScreenRun {
   test_support::SaverRoot root_;
 };
 
-// The saver screen's record while the saver window lives; without one the
-// test fails and gets an empty record.
-const SaverScreen& Screen();
+// Saver screen `index` (0: the primary monitor's) while the saver window
+// lives; without one the test fails and gets an empty record.
+const SaverScreen& Screen(size_t index = 0);
+// How many saver screens the saver window holds (0 without one).
+size_t ScreenCount();
 
 // One pixel of the composed screen, 0x00RRGGBB.
 uint32_t Pixel(int x, int y);
@@ -69,14 +71,15 @@ bool Lit(uint32_t rgb, int least = 96);
 // The leftmost column in rows [top, bottom) with a lit pixel; -1 for none.
 int LeftmostLit(int top, int bottom, int width);
 
-// How the desktop's default font lays out `text`: its width and line height.
+// How the desktop's default font, `scale` times its height, lays out `text`:
+// its width and line height.
 struct TextSize {
   int width;
   int height;
 };
-TextSize MeasureText(const std::string& text);
+TextSize MeasureText(const std::string& text, int scale = 1);
 
 // The first lit column of `text` drawn with its cell's left at 0.
-int LeadingBlank(const std::string& text);
+int LeadingBlank(const std::string& text, int scale = 1);
 
 }  // namespace saver_test

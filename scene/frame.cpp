@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 
+#include "scene/drawn_box.h"
 #include "scene/solid_list.h"
 
 const double distanceTable[4] = {-12.0, -22.0, -26.0, -32.0};
@@ -27,8 +28,9 @@ void Spin(const Scene& scene) {
 
 // One copy: to the centre, round its own circle (all three circles turned by
 // the tilt), the light set in that frame so it does not spin with the copy,
-// then the copy's own half turn and the shared spin.
-void DrawCopy(const Scene& scene, Copy copy) {
+// then the copy's own half turn and the shared spin. The window box the
+// copy covers is added to `drawn`.
+void DrawCopy(const Scene& scene, Copy copy, RECT* drawn) {
   glLoadIdentity();
   glTranslated(0, 0, SceneDistance(scene.settings.distanceIndex));
   switch (copy) {
@@ -55,6 +57,8 @@ void DrawCopy(const Scene& scene, Copy copy) {
   if (copy == Copy::Satellite2) glRotated(kSatelliteHalfTurn, 1, 1, 1);
   Spin(scene);
   glCallList(kSolidList);
+  RECT box = SolidWindowBox();
+  UnionRect(drawn, drawn, &box);
 }
 
 }  // namespace
@@ -101,10 +105,12 @@ void AdvanceSceneAngles(Scene& scene) {
   scene.orbitAngle = AdvanceAngle(scene.orbitAngle, settings.orbitStep);
 }
 
-void DrawSceneFrame(const Scene& scene) {
+RECT DrawSceneFrame(const Scene& scene) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawCopy(scene, Copy::Main);
-  if (scene.settings.satelliteCount >= 1) DrawCopy(scene, Copy::Satellite1);
-  if (scene.settings.satelliteCount >= 2) DrawCopy(scene, Copy::Satellite2);
+  RECT drawn{};
+  DrawCopy(scene, Copy::Main, &drawn);
+  if (scene.settings.satelliteCount >= 1) DrawCopy(scene, Copy::Satellite1, &drawn);
+  if (scene.settings.satelliteCount >= 2) DrawCopy(scene, Copy::Satellite2, &drawn);
   glFlush();
+  return drawn;
 }

@@ -31,5 +31,6 @@ void SetSceneProjection(int width, int height);
 void AdvanceSceneAngles(Scene& scene);
 
 // Clears and draws every copy of the scene's solid on the current context,
-// then flushes; the caller swaps the buffers.
-void DrawSceneFrame(const Scene& scene);
+// then flushes; the caller swaps the buffers. Returns the window box the
+// copies cover (scene/drawn_box.h).
+RECT DrawSceneFrame(const Scene& scene);

@@ -1,6 +1,7 @@
 // wglCreateContext and friends over the drivers' contexts.
 #include "gl_context.h"
 
+#include <cstring>
 #include <memory>
 
 #include "pixel_format.h"
@@ -104,8 +105,19 @@ HGLRC wglGetCurrentContext() { return current.context; }
 
 HDC wglGetCurrentDC() { return current.dc; }
 
+namespace {
+
+void APIENTRY AddSwapHintRect(int x, int y, int width, int height) {
+  if (current.window != nullptr && width > 0 && height > 0)
+    AddSwapHint(current.window, RECT{x, y, x + width, y + height});
+}
+
+}  // namespace
+
 FARPROC wglGetProcAddress(LPCSTR name) {
   if (name == nullptr) return nullptr;
+  if (std::strcmp(name, "glAddSwapHintRectWIN") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AddSwapHintRect));
   GlDriver* driver = CurrentDriver();
   return reinterpret_cast<FARPROC>((driver != nullptr ? driver : &EglDriver())->ProcAddress(name));
 }

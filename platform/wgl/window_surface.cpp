@@ -32,7 +32,18 @@ struct WindowSurface {
   RECT area{};
   // GDI drew through the window: its frames go through the store from now on.
   bool readBack = false;
+  // What the next present must show, from the swap hints (GL window
+  // coordinates), when `hinted`.
+  RECT hint{};
+  bool hinted = false;
+  // Direct presents until the next whole one: a new or moved native window
+  // holds nothing yet, and nothing tells the layer when the display lost
+  // what lies outside the hinted boxes (another window over it), so a whole
+  // frame comes now and then as well.
+  int presentsToWhole = 0;
 };
+
+constexpr int kPresentsBetweenWholeFrames = 40;  // a second of the 25 ms frame timer
 
 // Whether a window's frames may go straight to the display: on X11 windows,
 // through a configuration that draws into them, unless GDI drew over the
@@ -63,6 +74,7 @@ GlSurface DirectSurface(HWND window, WindowSurface* s, const BufferBits& bits, i
   s->area = area;
   s->width = width;
   s->height = height;
+  s->presentsToWhole = 0;
   // A window surface follows its native window's size by itself.
   if (placed == s->nativeWindow && s->surface != 0) return s->surface;
   GlSurface made = s->driver->CreateWindowSurface(bits, placed);
@@ -152,14 +164,27 @@ void PresentFrame(HWND window, WindowSurface* s) {
   MarkCanvasChanged(window, area);
 }
 
+// Shows only the hinted box of a frame going straight to the display,
+// where the driver can; false when the whole frame is to be shown.
+bool PresentHintedBox(WindowSurface* s) {
+  RECT whole{0, 0, s->width, s->height}, box{};
+  if (!s->hinted || s->presentsToWhole <= 0 || !IntersectRect(&box, &s->hint, &whole)) return false;
+  return s->driver->SwapBox(s->surface, box);
+}
+
 // Shows the frame just drawn (the window's surface current): straight to
 // the display when the surface draws into a native window, else read back
 // into the store.
 void Present(HWND window, WindowSurface* s) {
-  if (s->nativeWindow != 0)
-    s->driver->Swap(s->surface);
-  else
+  if (s->nativeWindow == 0) {
     PresentFrame(window, s);
+  } else if (PresentHintedBox(s)) {
+    --s->presentsToWhole;
+  } else {
+    s->driver->Swap(s->surface);
+    s->presentsToWhole = kPresentsBetweenWholeFrames;
+  }
+  s->hinted = false;
 }
 
 // What a thread has current, to be put back after borrowing a context.
@@ -231,6 +256,17 @@ GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced) {
   s.width = width;
   s.height = height;
   return made;
+}
+
+void AddSwapHint(HWND window, const RECT& box) {
+  auto found = Surfaces().find(window);
+  if (found == Surfaces().end() || box.left >= box.right || box.top >= box.bottom) return;
+  WindowSurface& s = found->second;
+  if (s.hinted)
+    UnionRect(&s.hint, &s.hint, &box);
+  else
+    s.hint = box;
+  s.hinted = true;
 }
 
 void NoteWindowContext(HWND window, HGLRC context) { Surfaces()[window].lastContext = context; }

@@ -21,6 +21,10 @@ GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced);
 // another context current (or none) still reads the right surface.
 void NoteWindowContext(HWND window, HGLRC context);
 
+// Adds a rectangle (GL window coordinates) to what the window's next
+// present must show.
+void AddSwapHint(HWND window, const RECT& box);
+
 // Forgets a deleted context wherever it was noted.
 void ForgetContext(HGLRC context);
 

@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include "scene/copy_places.h"
+#include "scene/drawn_box.h"
 #include "scene/scene_state.h"
 #include "scene/solid_list.h"
 
@@ -23,8 +24,9 @@ void Spin(const Scene& scene) {
 
 // One copy: to the centre, round its own circle (all three circles turned by
 // the tilt), the light set in that frame so it does not spin with the copy,
-// then the copy's own half turn and the shared spin.
-void DrawCopy(const Scene& scene, Copy copy) {
+// then the copy's own half turn and the shared spin. The window box the
+// copy covers is added to `drawn`.
+void DrawCopy(const Scene& scene, Copy copy, RECT* drawn) {
   glLoadIdentity();
   glTranslated(0, 0, SceneDistance(scene.settings.distanceIndex));
   if (CopyOrbits(scene, copy)) {
@@ -38,6 +40,8 @@ void DrawCopy(const Scene& scene, Copy copy) {
   if (copy == Copy::Satellite2) glRotated(kSatelliteHalfTurn, 1, 1, 1);
   Spin(scene);
   glCallList(kSolidList);
+  RECT box = SolidWindowBox();
+  UnionRect(drawn, drawn, &box);
 }
 
 int ViewportHeight() {
@@ -89,7 +93,7 @@ void AdvanceSceneAngles(Scene& scene) {
   scene.orbitAngle = AdvanceAngle(scene.orbitAngle, settings.orbitStep);
 }
 
-void DrawSceneFrame(const Scene& scene, FrameDepth depth) {
+RECT DrawSceneFrame(const Scene& scene, FrameDepth depth) {
   bool depthTest = depth == FrameDepth::Always || CopiesMayOverlap(scene, SolidBoundingRadius(scene), ViewportHeight());
   // Nothing reads or writes the depth buffer in a frame without the test,
   // so it needs no clearing either; a later frame with the test clears it.
@@ -101,6 +105,8 @@ void DrawSceneFrame(const Scene& scene, FrameDepth depth) {
     glDisable(GL_DEPTH_TEST);
     CopiesFarToNear(scene, order);
   }
-  for (int i = 0; i < CopyCount(scene); ++i) DrawCopy(scene, order[i]);
+  RECT drawn{};
+  for (int i = 0; i < CopyCount(scene); ++i) DrawCopy(scene, order[i], &drawn);
   glFlush();
+  return drawn;
 }

@@ -39,5 +39,5 @@ enum class FrameDepth { WhereNeeded, Always };
 // Clears and draws every copy of the scene's solid on the current context,
 // then flushes; the caller swaps the buffers. Without the depth test the
 // copies go from the farthest to the nearest; the pixels are the same as
-// with it.
-void DrawSceneFrame(const Scene& scene, FrameDepth depth = FrameDepth::WhereNeeded);
+// with it. Returns the window box the copies cover (scene/drawn_box.h).
+RECT DrawSceneFrame(const Scene& scene, FrameDepth depth = FrameDepth::WhereNeeded);

@@ -48,6 +48,10 @@ struct Scene {
   DWORD spinAngleX = 0;
   DWORD spinAngleY = 0;
   DWORD spinAngleZ = 0;
+
+  // The window box the last frame's solids covered (scene/drawn_box.h);
+  // empty before the first frame.
+  RECT drawnBox{};
 };
 
 // How many picture slots the slot loops visit: `imageCount`, but never below

@@ -6,6 +6,7 @@
 
 #include "package/content_package.h"
 #include "package/picture_loading.h"
+#include "scene/drawn_box.h"
 #include "scene/fixed_state.h"
 #include "scene/frame.h"
 #include "scene/palette.h"
@@ -174,13 +175,13 @@ void SizeScene(const Scene& scene, HWND window, LPARAM lParam) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
-void PaintScene(const Scene& scene, HWND window) {
+void PaintScene(Scene& scene, HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   HPALETTE kept = SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
-  DrawSceneFrame(scene);
+  HintChangedBox(scene, DrawSceneFrame(scene));
   SwapBuffers(dc);
   SelectPalette(dc, kept, TRUE);
   wglMakeCurrent(nullptr, nullptr);

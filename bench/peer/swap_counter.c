@@ -1,9 +1,11 @@
 // Counts the buffers a program presents, for the side-by-side benchmark:
-// loaded with LD_PRELOAD, it passes every eglSwapBuffers, glXSwapBuffers
-// and SDL window-surface update on to the real one and keeps, in the file
-// GLIMMER_SWAP_COUNT_FILE, one line: how many so far, when the first came
-// (CLOCK_MONOTONIC seconds), and how many of them were eglSwapBuffers
-// (frames that went straight to the display, with no read-back). The first
+// loaded with LD_PRELOAD, it passes every eglSwapBuffers, glXSwapBuffers,
+// glXCopySubBufferMESA and SDL window-surface update on to the real one and
+// keeps, in the file GLIMMER_SWAP_COUNT_FILE, one line: how many so far,
+// when the first came (CLOCK_MONOTONIC seconds), how many of them were GL
+// buffers (frames that went straight to the display, with no read-back into
+// a window surface), how many of those went through GLX, and how many of
+// those showed a part of the buffer (glXCopySubBufferMESA). The first
 // present is timed the same way whatever the program presents with, so two
 // programs' first frames compare. The line is rewritten in place at every
 // present, so a reader sees it while the program runs.
@@ -17,7 +19,7 @@
 #include <unistd.h>
 
 static int countFile = -2;
-static unsigned long long presented, eglSwaps;
+static unsigned long long presented, glPresents, glxPresents, partPresents;
 static double firstAt;
 
 static void NotePresent(void) {
@@ -31,7 +33,8 @@ static void NotePresent(void) {
   if (presented++ == 0) firstAt = at;
   if (countFile < 0) return;
   char line[128];
-  int length = snprintf(line, sizeof line, "%20llu %20.6f %20llu\n", presented, firstAt, eglSwaps);
+  int length = snprintf(line, sizeof line, "%20llu %20.6f %20llu %20llu %20llu\n", presented, firstAt, glPresents,
+                        glxPresents, partPresents);
   if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
 }
 
@@ -46,7 +49,7 @@ static void NotePresent(void) {
 unsigned eglSwapBuffers(void* display, void* surface) {
   static unsigned (*real)(void*, void*) = NULL;
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "eglSwapBuffers");
-  ++eglSwaps;
+  ++glPresents;
   NotePresent();
   return real(display, surface);
 }
@@ -57,6 +60,18 @@ PASS_ON(int, SDL_UpdateWindowSurfaceRects, (void* window, const void* rects, int
 void glXSwapBuffers(void* display, unsigned long drawable) {
   static void (*real)(void*, unsigned long) = NULL;
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXSwapBuffers");
+  ++glPresents;
+  ++glxPresents;
   NotePresent();
   real(display, drawable);
+}
+
+void glXCopySubBufferMESA(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  static void (*real)(void*, unsigned long, int, int, int, int) = NULL;
+  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXCopySubBufferMESA");
+  ++glPresents;
+  ++glxPresents;
+  ++partPresents;
+  NotePresent();
+  real(display, drawable, x, y, width, height);
 }

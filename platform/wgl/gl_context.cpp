@@ -1,33 +1,44 @@
-// wglCreateContext and friends over EGL contexts: desktop OpenGL with the
-// compatibility profile, since the engine draws with the fixed pipeline.
+// wglCreateContext and friends over the drivers' contexts.
 #include "gl_context.h"
 
-#include <EGL/eglext.h>
-
+#include <cstring>
 #include <memory>
 
-#include "egl_display.h"
-#include "platform/handle_table.h"
 #include "pixel_format.h"
+#include "platform/handle_table.h"
 #include "window_surface.h"
 
 namespace platform::wgl {
 namespace {
 
-HandleTable<EGLContext>& Contexts() {
-  static HandleTable<EGLContext>* contexts = new HandleTable<EGLContext>(HandleKind::kGlContext);
+struct ContextRecord {
+  GlContext context;
+  BufferBits bits;  // of the format it renders
+};
+
+HandleTable<ContextRecord>& Contexts() {
+  static HandleTable<ContextRecord>* contexts = new HandleTable<ContextRecord>(HandleKind::kGlContext);
   return *contexts;
 }
 
 thread_local Current current;
 
+std::shared_ptr<ContextRecord> RecordOf(HGLRC context) { return Contexts().Find(HandleValue(context)); }
+
 }  // namespace
 
 const Current& CurrentBinding() { return current; }
 
-EGLContext EglContextOf(HGLRC context) {
-  std::shared_ptr<EGLContext> found = Contexts().Find(HandleValue(context));
-  return found == nullptr ? EGL_NO_CONTEXT : *found;
+GlContext ContextOf(HGLRC context) {
+  std::shared_ptr<ContextRecord> found = RecordOf(context);
+  return found == nullptr ? GlContext{} : found->context;
+}
+
+GlDriver* CurrentDriver() { return ContextOf(current.context).driver; }
+
+void ReleaseOtherDrivers(const GlDriver* keep) {
+  for (GlDriver* driver : {&EglDriver(), OpenedGlxDriver()})
+    if (driver != nullptr && driver != keep && driver->CurrentContext() != nullptr) driver->MakeCurrent(0, nullptr);
 }
 
 }  // namespace platform::wgl
@@ -35,55 +46,56 @@ EGLContext EglContextOf(HGLRC context) {
 using namespace platform::wgl;
 
 HGLRC wglCreateContext(HDC dc) {
-  const EglDisplay& egl = Egl();
   HWND window = WindowOfDc(dc);
+  BufferBits bits;
   // As on the platform, a context needs a window whose pixel format is set.
-  if (egl.display == EGL_NO_DISPLAY || window == nullptr || WindowPixelFormat(window) == 0) return nullptr;
+  if (window == nullptr || !WindowBufferBits(window, &bits)) return nullptr;
   ReleaseDeadSurfaces();
-  eglBindAPI(EGL_OPENGL_API);
-  const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                  EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-  // The context renders the window's format; a window of another format
-  // cannot take it (eglMakeCurrent refuses the mismatch, as the platform does).
-  EGLConfig config = WindowEglConfig(window);
-  if (config == nullptr) return nullptr;
-  EGLContext context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, compatibility);
-  if (context == EGL_NO_CONTEXT) context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, nullptr);
-  if (context == EGL_NO_CONTEXT) return nullptr;
-  uintptr_t handle = Contexts().Add(context);
+  GlContext made{&DriverFor(window, bits), nullptr};
+  made.native = made.driver->CreateContext(bits);
+  if (made.native == nullptr && made.driver != &EglDriver()) {
+    made.driver = &EglDriver();
+    made.native = made.driver->CreateContext(bits);
+  }
+  if (made.native == nullptr) return nullptr;
+  uintptr_t handle = Contexts().Add(ContextRecord{made, bits});
   if (handle == 0) {
-    eglDestroyContext(egl.display, context);
+    made.driver->DestroyContext(made.native);
     return nullptr;
   }
   return reinterpret_cast<HGLRC>(handle);
 }
 
 BOOL wglDeleteContext(HGLRC context) {
-  EGLContext egl = EglContextOf(context);
-  if (egl == EGL_NO_CONTEXT) return FALSE;
+  std::shared_ptr<ContextRecord> found = RecordOf(context);
+  if (found == nullptr) return FALSE;
   if (current.context == context) wglMakeCurrent(nullptr, nullptr);
-  eglDestroyContext(Egl().display, egl);
-  Contexts().Remove(platform::HandleValue(context));
+  // The surfaces it drew into go first: a driver may keep them for it.
   ForgetContext(context);
+  found->context.driver->DestroyContext(found->context.native);
+  Contexts().Remove(platform::HandleValue(context));
   return TRUE;
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context) {
-  const EglDisplay& egl = Egl();
-  if (egl.display == EGL_NO_DISPLAY) return FALSE;
   if (context == nullptr) {
-    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    ReleaseOtherDrivers(nullptr);
     current = Current{};
     return TRUE;
   }
-  EGLContext eglContext = EglContextOf(context);
+  std::shared_ptr<ContextRecord> found = RecordOf(context);
   HWND window = WindowOfDc(dc);
-  if (eglContext == EGL_NO_CONTEXT || window == nullptr || WindowPixelFormat(window) == 0) return FALSE;
+  BufferBits bits;
+  if (found == nullptr || window == nullptr || !WindowBufferBits(window, &bits)) return FALSE;
+  // The context renders the format it was made for; a window of another
+  // cannot take it (as on the platform).
+  if (bits.depth != found->bits.depth || bits.stencil != found->bits.stencil) return FALSE;
+  GlDriver& driver = *found->context.driver;
   bool replaced = false;
-  EGLSurface surface = SurfaceForWindow(window, &replaced);
-  if (surface == EGL_NO_SURFACE) return FALSE;
-  eglBindAPI(EGL_OPENGL_API);
-  if (!eglMakeCurrent(egl.display, surface, surface, eglContext)) return FALSE;
+  GlSurface surface = SurfaceForWindow(window, driver, &replaced);
+  if (surface == 0) return FALSE;
+  ReleaseOtherDrivers(&driver);
+  if (!driver.MakeCurrent(surface, found->context.native)) return FALSE;
   current = Current{context, dc, window};
   NoteWindowContext(window, context);
   return TRUE;
@@ -93,7 +105,19 @@ HGLRC wglGetCurrentContext() { return current.context; }
 
 HDC wglGetCurrentDC() { return current.dc; }
 
+namespace {
+
+void APIENTRY AddSwapHintRect(int x, int y, int width, int height) {
+  if (current.window != nullptr && width > 0 && height > 0)
+    AddSwapHint(current.window, RECT{x, y, x + width, y + height});
+}
+
+}  // namespace
+
 FARPROC wglGetProcAddress(LPCSTR name) {
   if (name == nullptr) return nullptr;
-  return reinterpret_cast<FARPROC>(eglGetProcAddress(name));
+  if (std::strcmp(name, "glAddSwapHintRectWIN") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AddSwapHintRect));
+  GlDriver* driver = CurrentDriver();
+  return reinterpret_cast<FARPROC>((driver != nullptr ? driver : &EglDriver())->ProcAddress(name));
 }

@@ -1,11 +1,16 @@
 // Rendering contexts and what is current on this thread.
 #pragma once
 
-#include <EGL/egl.h>
-
+#include "gl_driver.h"
 #include "win32/wgl.h"
 
 namespace platform::wgl {
+
+// A context as its driver made it.
+struct GlContext {
+  GlDriver* driver = nullptr;
+  void* native = nullptr;
+};
 
 struct Current {
   HGLRC context = nullptr;
@@ -16,7 +21,11 @@ struct Current {
 // What wglMakeCurrent made current on this thread.
 const Current& CurrentBinding();
 
-// The EGL context of a handle, or EGL_NO_CONTEXT when it is stale.
-EGLContext EglContextOf(HGLRC context);
+// The context of a handle; a null driver when it is stale.
+GlContext ContextOf(HGLRC context);
+
+// Releases what a driver other than `keep` (null: any) has current on this
+// thread: a thread has one current context across EGL and GLX.
+void ReleaseOtherDrivers(const GlDriver* keep);
 
 }  // namespace platform::wgl

@@ -6,7 +6,6 @@
 
 #include "platform/device_context.h"
 #include "platform/display_format.h"
-#include "egl_display.h"
 #include "win32/user.h"
 
 namespace platform::wgl {
@@ -65,11 +64,12 @@ int WindowPixelFormat(HWND window) {
   return found->second;
 }
 
-EGLConfig WindowEglConfig(HWND window) {
+bool WindowBufferBits(HWND window, BufferBits* bits) {
   int format = WindowPixelFormat(window);
   std::vector<PIXELFORMATDESCRIPTOR> formats = OfferedFormats();
-  if (format < 1 || format > static_cast<int>(formats.size())) return nullptr;
-  return EglConfigFor(formats[format - 1].cDepthBits, formats[format - 1].cStencilBits);
+  if (format < 1 || format > static_cast<int>(formats.size())) return false;
+  *bits = BufferBits{formats[format - 1].cDepthBits, formats[format - 1].cStencilBits};
+  return true;
 }
 
 void ForgetDeadWindows() {
@@ -84,8 +84,8 @@ using namespace platform::wgl;
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* wanted) {
   if (platform::gdi::FindDc(dc) == nullptr || wanted == nullptr) return 0;
   std::vector<PIXELFORMATDESCRIPTOR> formats = OfferedFormats();
-  const DWORD required = wanted->dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI |
-                                            PFD_SUPPORT_OPENGL);
+  const DWORD required =
+      wanted->dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL);
   int best = 0;
   long bestScore = 0;
   for (size_t i = 0; i < formats.size(); ++i) {

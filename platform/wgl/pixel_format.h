@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include <EGL/egl.h>
-
+#include "gl_driver.h"
 #include "win32/wgl.h"
 
 namespace platform::wgl {
@@ -20,9 +19,9 @@ HWND WindowOfDc(HDC dc);
 // The format set on a window (0 when none).
 int WindowPixelFormat(HWND window);
 
-// The EGL configuration that renders a window's format (its depth and
-// stencil bits); null when the window has no format.
-EGLConfig WindowEglConfig(HWND window);
+// The depth and stencil bits of a window's format; false when the window
+// has no format.
+bool WindowBufferBits(HWND window, BufferBits* bits);
 
 // Forgets the formats of windows that no longer exist.
 void ForgetDeadWindows();

@@ -1,26 +1,26 @@
 #include "window_surface.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
 
-#include "egl_display.h"
 #include "gl_context.h"
 #include "pixel_format.h"
 #include "platform/backend.h"
 #include "platform/window_canvas.h"
 #include "win32/user.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 namespace platform::wgl {
 namespace {
 
 struct WindowSurface {
-  EGLSurface surface = EGL_NO_SURFACE;
+  GlDriver* driver = nullptr;  // the one that made the surface
+  GlSurface surface = 0;
   int width = 0;
   int height = 0;
   HGLRC lastContext = nullptr;
@@ -32,55 +32,59 @@ struct WindowSurface {
   RECT area{};
   // GDI drew through the window: its frames go through the store from now on.
   bool readBack = false;
+  // What the next present must show, from the swap hints (GL window
+  // coordinates), when `hinted`.
+  RECT hint{};
+  bool hinted = false;
+  // Direct presents until the next whole one: a new or moved native window
+  // holds nothing yet, and nothing tells the layer when the display lost
+  // what lies outside the hinted boxes (another window over it), so a whole
+  // frame comes now and then as well.
+  int presentsToWhole = 0;
 };
+
+constexpr int kPresentsBetweenWholeFrames = 40;  // a second of the 25 ms frame timer
 
 // Whether a window's frames may go straight to the display: on X11 windows,
 // through a configuration that draws into them, unless GDI drew over the
 // window before or snapshots of the screen are wanted (they are composed
 // from the stores).
-uint64_t DirectVisual(HWND window, const WindowSurface& s) {
-  if (s.readBack || !Egl().x11) return 0;
-  static const bool snapshots = [] {
-    const char* wanted = getenv("GLIMMER_SNAPSHOT");
-    return wanted != nullptr && *wanted != '\0';
-  }();
-  return snapshots ? 0 : WindowVisualOf(WindowEglConfig(window));
+uint64_t DirectVisual(const WindowSurface& s, const BufferBits& bits) {
+  if (s.readBack || SnapshotsWanted()) return 0;
+  return s.driver->WindowVisual(bits);
 }
 
 void ReleaseSurface(WindowSurface* s) {
-  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(Egl().display, s->surface);
-  s->surface = EGL_NO_SURFACE;
+  if (s->surface != 0) s->driver->DestroySurface(s->surface);
+  s->surface = 0;
   if (s->nativeWindow != 0) CurrentBackend().DestroyGlWindow(s->nativeWindow);
   s->nativeWindow = 0;
 }
 
 // The window's surface drawing straight into a native window over its
-// client area, made or moved there; EGL_NO_SURFACE when there can be none.
-EGLSurface DirectSurface(HWND window, WindowSurface* s, int width, int height, bool* replaced) {
-  uint64_t visual = DirectVisual(window, *s);
+// client area, made or moved there; 0 when there can be none.
+GlSurface DirectSurface(HWND window, WindowSurface* s, const BufferBits& bits, int width, int height, bool* replaced) {
+  uint64_t visual = DirectVisual(*s, bits);
   WindowCanvas canvas;
-  if (visual == 0 || !GetWindowCanvas(window, &canvas)) return EGL_NO_SURFACE;
+  if (visual == 0 || !GetWindowCanvas(window, &canvas)) return 0;
   RECT area{canvas.client.left, canvas.client.top, canvas.client.left + width, canvas.client.top + height};
-  if (s->nativeWindow != 0 && s->surface != EGL_NO_SURFACE && EqualRect(&area, &s->area)) return s->surface;
+  if (s->nativeWindow != 0 && s->surface != 0 && EqualRect(&area, &s->area)) return s->surface;
   uint64_t placed = CurrentBackend().PlaceGlWindow(canvas.root, s->nativeWindow, area, visual);
-  if (placed == 0) return EGL_NO_SURFACE;
+  if (placed == 0) return 0;
   s->area = area;
   s->width = width;
   s->height = height;
+  s->presentsToWhole = 0;
   // A window surface follows its native window's size by itself.
-  if (placed == s->nativeWindow && s->surface != EGL_NO_SURFACE) return s->surface;
-  EGLSurface made = eglCreateWindowSurface(Egl().display, WindowEglConfig(window),
-                                           static_cast<EGLNativeWindowType>(placed), nullptr);
-  if (made == EGL_NO_SURFACE) {
+  if (placed == s->nativeWindow && s->surface != 0) return s->surface;
+  GlSurface made = s->driver->CreateWindowSurface(bits, placed);
+  if (made == 0) {
     CurrentBackend().DestroyGlWindow(placed);
     if (placed == s->nativeWindow) s->nativeWindow = 0;
-    return EGL_NO_SURFACE;
+    return 0;
   }
-  // The frame stays in the back buffer after a swap, for BringFrameToStore
-  // (Mesa's software path keeps it anyway; a driver that cannot refuses).
-  eglSurfaceAttrib(Egl().display, made, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
-  *replaced = s->surface != EGL_NO_SURFACE;
-  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(Egl().display, s->surface);
+  *replaced = s->surface != 0;
+  if (s->surface != 0) s->driver->DestroySurface(s->surface);
   s->surface = made;
   s->nativeWindow = placed;
   return made;
@@ -96,7 +100,12 @@ struct PackState {
   GLint alignment, rowLength, skipRows, skipPixels, readBuffer, packBuffer = 0, readFramebuffer = 0;
 };
 
-void BindPackDefaults(PackState* saved) {
+template <typename Proc>
+Proc GlProc(GlDriver& driver, const char* name) {
+  return reinterpret_cast<Proc>(driver.ProcAddress(name));
+}
+
+void BindPackDefaults(GlDriver& driver, PackState* saved) {
   glGetIntegerv(GL_PACK_ALIGNMENT, &saved->alignment);
   glGetIntegerv(GL_PACK_ROW_LENGTH, &saved->rowLength);
   glGetIntegerv(GL_PACK_SKIP_ROWS, &saved->skipRows);
@@ -108,20 +117,20 @@ void BindPackDefaults(PackState* saved) {
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glPixelStorei(GL_PACK_SKIP_ROWS, 0);
   glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-  static auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(eglGetProcAddress("glBindBuffer"));
-  static auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
+  auto bindBuffer = GlProc<PFNGLBINDBUFFERPROC>(driver, "glBindBuffer");
+  auto bindFramebuffer = GlProc<PFNGLBINDFRAMEBUFFERPROC>(driver, "glBindFramebuffer");
   if (saved->packBuffer != 0 && bindBuffer != nullptr) bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   if (saved->readFramebuffer != 0 && bindFramebuffer != nullptr) bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
 }
 
-void RestorePack(const PackState& saved) {
+void RestorePack(GlDriver& driver, const PackState& saved) {
   glPixelStorei(GL_PACK_ALIGNMENT, saved.alignment);
   glPixelStorei(GL_PACK_ROW_LENGTH, saved.rowLength);
   glPixelStorei(GL_PACK_SKIP_ROWS, saved.skipRows);
   glPixelStorei(GL_PACK_SKIP_PIXELS, saved.skipPixels);
-  static auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(eglGetProcAddress("glBindBuffer"));
-  static auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
+  auto bindBuffer = GlProc<PFNGLBINDBUFFERPROC>(driver, "glBindBuffer");
+  auto bindFramebuffer = GlProc<PFNGLBINDFRAMEBUFFERPROC>(driver, "glBindFramebuffer");
   if (saved.packBuffer != 0 && bindBuffer != nullptr) bindBuffer(GL_PIXEL_PACK_BUFFER, saved.packBuffer);
   if (saved.readFramebuffer != 0 && bindFramebuffer != nullptr)
     bindFramebuffer(GL_READ_FRAMEBUFFER, saved.readFramebuffer);
@@ -136,9 +145,9 @@ void PresentFrame(HWND window, WindowSurface* s) {
   if (!GetWindowCanvas(window, &canvas) || canvas.surface == nullptr || canvas.surface->pixels == nullptr) return;
   s->rows.resize(static_cast<size_t>(s->width) * s->height);
   PackState saved{};
-  BindPackDefaults(&saved);
+  BindPackDefaults(*s->driver, &saved);
   glReadPixels(0, 0, s->width, s->height, GL_BGRA, GL_UNSIGNED_BYTE, s->rows.data());
-  RestorePack(saved);
+  RestorePack(*s->driver, saved);
 
   RECT store{0, 0, canvas.surface->width, canvas.surface->height};
   RECT frame{canvas.client.left, canvas.client.top, canvas.client.left + s->width, canvas.client.top + s->height};
@@ -155,47 +164,109 @@ void PresentFrame(HWND window, WindowSurface* s) {
   MarkCanvasChanged(window, area);
 }
 
+// Shows only the hinted box of a frame going straight to the display,
+// where the driver can; false when the whole frame is to be shown.
+bool PresentHintedBox(WindowSurface* s) {
+  RECT whole{0, 0, s->width, s->height}, box{};
+  if (!s->hinted || s->presentsToWhole <= 0 || !IntersectRect(&box, &s->hint, &whole)) return false;
+  return s->driver->SwapBox(s->surface, box);
+}
+
 // Shows the frame just drawn (the window's surface current): straight to
 // the display when the surface draws into a native window, else read back
 // into the store.
 void Present(HWND window, WindowSurface* s) {
-  if (s->nativeWindow != 0)
-    eglSwapBuffers(Egl().display, s->surface);
-  else
+  if (s->nativeWindow == 0) {
     PresentFrame(window, s);
+  } else if (PresentHintedBox(s)) {
+    --s->presentsToWhole;
+  } else {
+    s->driver->Swap(s->surface);
+    s->presentsToWhole = kPresentsBetweenWholeFrames;
+  }
+  s->hinted = false;
+}
+
+// What a thread has current, to be put back after borrowing a context.
+struct SavedBinding {
+  GlDriver* driver = nullptr;
+  GlSurface surface = 0;
+  void* context = nullptr;
+};
+
+SavedBinding SaveBinding() {
+  for (GlDriver* driver : {&EglDriver(), OpenedGlxDriver()})
+    if (driver != nullptr && driver->CurrentContext() != nullptr)
+      return SavedBinding{driver, driver->CurrentSurface(), driver->CurrentContext()};
+  return SavedBinding{};
+}
+
+// Runs `work` with the context that last drew into the window current on the
+// window's surface, and puts back what was current; false when that context
+// is gone (or drew through another driver) or cannot be made current.
+template <typename Work>
+bool WithWindowContext(WindowSurface* s, Work work) {
+  GlContext context = ContextOf(s->lastContext);
+  if (context.driver == nullptr || context.driver != s->driver) return false;
+  SavedBinding saved = SaveBinding();
+  ReleaseOtherDrivers(s->driver);
+  if (!s->driver->MakeCurrent(s->surface, context.native)) {
+    if (saved.driver != nullptr) saved.driver->MakeCurrent(saved.surface, saved.context);
+    return false;
+  }
+  work();
+  if (saved.driver != s->driver) s->driver->MakeCurrent(0, nullptr);
+  if (saved.driver != nullptr) {
+    ReleaseOtherDrivers(saved.driver);
+    saved.driver->MakeCurrent(saved.surface, saved.context);
+  }
+  return true;
 }
 
 }  // namespace
 
-EGLSurface SurfaceForWindow(HWND window, bool* replaced) {
+GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced) {
   *replaced = false;
   RECT client{};
-  if (!GetClientRect(window, &client)) return EGL_NO_SURFACE;
+  BufferBits bits;
+  if (!GetClientRect(window, &client) || !WindowBufferBits(window, &bits)) return 0;
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
   WindowSurface& s = Surfaces()[window];
-  EGLSurface direct = DirectSurface(window, &s, width, height, replaced);
-  if (direct != EGL_NO_SURFACE) return direct;
+  if (s.driver != &driver) {
+    // A context of the other driver draws into the window now.
+    ReleaseSurface(&s);
+    *replaced = s.driver != nullptr;
+    s.driver = &driver;
+  }
+  GlSurface direct = DirectSurface(window, &s, bits, width, height, replaced);
+  if (direct != 0) return direct;
   if (s.nativeWindow != 0) {
     // The frames go back to the store: the window surface and its native
     // window give way to a pbuffer.
     ReleaseSurface(&s);
     *replaced = true;
   }
-  if (s.surface != EGL_NO_SURFACE && s.width == width && s.height == height) return s.surface;
-  const EglDisplay& egl = Egl();
-  const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-  EGLConfig config = WindowEglConfig(window);
-  if (config == nullptr) return s.surface;
-  EGLSurface made = eglCreatePbufferSurface(egl.display, config, size);
-  if (made == EGL_NO_SURFACE) return s.surface;  // keep drawing at the old size
-  // EGL keeps a surface that is still current until it is released.
-  if (s.surface != EGL_NO_SURFACE) eglDestroySurface(egl.display, s.surface);
-  *replaced = *replaced || s.surface != EGL_NO_SURFACE;
+  if (s.surface != 0 && s.width == width && s.height == height) return s.surface;
+  GlSurface made = driver.CreatePbuffer(bits, width, height);
+  if (made == 0) return s.surface;  // keep drawing at the old size
+  if (s.surface != 0) driver.DestroySurface(s.surface);
+  *replaced = *replaced || s.surface != 0;
   s.surface = made;
   s.width = width;
   s.height = height;
   return made;
+}
+
+void AddSwapHint(HWND window, const RECT& box) {
+  auto found = Surfaces().find(window);
+  if (found == Surfaces().end() || box.left >= box.right || box.top >= box.bottom) return;
+  WindowSurface& s = found->second;
+  if (s.hinted)
+    UnionRect(&s.hint, &s.hint, &box);
+  else
+    s.hint = box;
+  s.hinted = true;
 }
 
 void NoteWindowContext(HWND window, HGLRC context) { Surfaces()[window].lastContext = context; }
@@ -225,7 +296,7 @@ void ReleaseDeadSurfaces() {
 
 int LiveSurfaceCount() {
   int live = 0;
-  for (const auto& [window, s] : Surfaces()) live += s.surface != EGL_NO_SURFACE ? 1 : 0;
+  for (const auto& [window, s] : Surfaces()) live += s.surface != 0 ? 1 : 0;
   return live;
 }
 
@@ -237,24 +308,16 @@ BOOL SwapBuffers(HDC dc) {
   HWND window = WindowOfDc(dc);
   if (window == nullptr) return FALSE;
   auto found = Surfaces().find(window);
-  if (found == Surfaces().end() || found->second.surface == EGL_NO_SURFACE) return FALSE;
+  if (found == Surfaces().end() || found->second.surface == 0) return FALSE;
   WindowSurface& s = found->second;
-  const EglDisplay& egl = Egl();
-  if (eglGetCurrentSurface(EGL_DRAW) == s.surface && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+  if (s.driver->CurrentSurface() == s.surface && s.driver->CurrentContext() != nullptr) {
     glFlush();
     Present(window, &s);
     return TRUE;
   }
   // Another surface (or none) is current: borrow the context that last drew
-  // into this window, read, and put back what was current.
-  EGLContext context = EglContextOf(s.lastContext);
-  if (context == EGL_NO_CONTEXT) return FALSE;
-  EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
-  EGLContext previous = eglGetCurrentContext();
-  if (!eglMakeCurrent(egl.display, s.surface, s.surface, context)) return FALSE;
-  Present(window, &s);
-  eglMakeCurrent(egl.display, draw, read, previous);
-  return TRUE;
+  // into this window.
+  return WithWindowContext(&s, [&] { Present(window, &s); }) ? TRUE : FALSE;
 }
 
 namespace platform::wgl {
@@ -263,22 +326,13 @@ void BringFrameToStore(HWND window) {
   auto found = Surfaces().find(window);
   if (found == Surfaces().end() || found->second.nativeWindow == 0) return;
   WindowSurface& s = found->second;
-  const EglDisplay& egl = Egl();
-  // Read the last frame with the context that drew it, and put back what
-  // was current. Mesa's software path keeps the back buffer through a swap
-  // (its front buffer is the X window, which reads back as garbage).
-  EGLContext context = EglContextOf(s.lastContext);
-  if (context != EGL_NO_CONTEXT) {
-    EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
-    EGLContext previous = eglGetCurrentContext();
-    if (eglMakeCurrent(egl.display, s.surface, s.surface, context)) {
-      PresentFrame(window, &s);
-      eglMakeCurrent(egl.display, draw, read, previous);
-    }
-  }
+  // Read the last frame with the context that drew it. Mesa's software path
+  // keeps the back buffer through a swap (its front buffer is the X window,
+  // which reads back as garbage).
+  WithWindowContext(&s, [&] { PresentFrame(window, &s); });
   s.readBack = true;
-  // A surface still current is released by EGL once it no longer is; the
-  // next wglMakeCurrent makes a pbuffer in its place.
+  // A surface still current is released by its driver once it no longer
+  // is; the next wglMakeCurrent makes a pbuffer in its place.
   ReleaseSurface(&s);
 }
 

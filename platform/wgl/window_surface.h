@@ -6,21 +6,24 @@
 // read-back.
 #pragma once
 
-#include <EGL/egl.h>
-
+#include "gl_driver.h"
 #include "platform/gl_surfaces.h"
 #include "win32/wgl.h"
 
 namespace platform::wgl {
 
-// The window's pbuffer at its current client size (EGL_NO_SURFACE when it
-// cannot be made). `replaced` tells that a new surface took the old one's
-// place.
-EGLSurface SurfaceForWindow(HWND window, bool* replaced);
+// The window's surface made by `driver` (a pbuffer at its current client
+// size, or one drawing into a native window); 0 when it cannot be made.
+// `replaced` tells that a new surface took the old one's place.
+GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced);
 
 // Remembers the context last drawn into the window, so that a swap with
 // another context current (or none) still reads the right surface.
 void NoteWindowContext(HWND window, HGLRC context);
+
+// Adds a rectangle (GL window coordinates) to what the window's next
+// present must show.
+void AddSwapHint(HWND window, const RECT& box);
 
 // Forgets a deleted context wherever it was noted.
 void ForgetContext(HGLRC context);

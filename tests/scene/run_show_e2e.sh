@@ -30,7 +30,7 @@ show=$!
 pids+=($show)
 screen_matches "$work/headless.png" 40
 
-read -r _ _ direct <"$work/presents" || fail "no frame was presented"
+read -r _ _ direct _ <"$work/presents" || fail "no frame was presented"
 [ "${direct:-0}" -gt 0 ] || fail "no frame went straight to the display (read back instead)"
 
 xdotool key space

@@ -224,6 +224,11 @@ class SdlBackend : public Backend {
     }
   }
 
+  bool InForeignWindow(HWND root) override {
+    auto it = roots_.find(root);
+    return screenWindow_ != 0 || (it != roots_.end() && it->second.host != 0);
+  }
+
   void Raise(HWND root) override {
     auto it = roots_.find(root);
     if (it == roots_.end() || it->second.window == nullptr || it->second.host != 0) return;

@@ -78,3 +78,10 @@ HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 FARPROC wglGetProcAddress(LPCSTR name);
 BOOL SwapBuffers(HDC dc);
+
+// GL_WIN_swap_hint, through wglGetProcAddress("glAddSwapHintRectWIN"): a
+// rectangle (window coordinates, from the bottom left, as glScissor takes
+// them) that the next SwapBuffers of the current context's window must
+// show. Rectangles add up until that swap, which may then show only them;
+// with none, it shows the whole frame.
+typedef void(APIENTRY* PFNGLADDSWAPHINTRECTWINPROC)(int x, int y, int width, int height);

@@ -86,6 +86,13 @@ class Backend {
     return 0;
   }
   virtual void DestroyGlWindow(uint64_t id) { (void)id; }
+  // Whether `root` draws into another program's window (a preview host, a
+  // screen-saver manager's window), which can go, with the GL windows in
+  // it, at any moment.
+  virtual bool InForeignWindow(HWND root) {
+    (void)root;
+    return false;
+  }
 
   // Delivers pending native events (never blocks).
   virtual void PumpEvents() = 0;

@@ -130,8 +130,10 @@ orphan=$!
 pids+=($orphan)
 shot_until preview preview_covers || fail "--window-id $id (the orphan): xlogo's window still shows white ($w)"
 kill $xlogo_pid
-for _ in $(seq 10); do kill -0 $orphan 2>/dev/null || break; sleep 0.1; done
-! kill -0 $orphan 2>/dev/null || fail "the preview still runs a second after its window went away"
+# It goes in tens of milliseconds; the 5 s allowed are for a loaded machine
+# (a machine loaded to 10 took over a second).
+for _ in $(seq 50); do kill -0 $orphan 2>/dev/null || break; sleep 0.1; done
+! kill -0 $orphan 2>/dev/null || fail "the preview still runs 5 s after its window went away"
 wait $orphan || fail "the preview ended with status $? when its window went away"
 echo "e2e: the preview ended with its window"
 

@@ -13,7 +13,8 @@
 #      process of ours is left; glimmerkit uninstall then gives
 #      ~/.xscreensaver back byte for byte.
 # The daemon launches no programs for root, so as root it, glimmerkit and
-# the home they share belong to "nobody".
+# the home they share belong to a user made for the test and removed after
+# it ("nobody" where no user can be made).
 #
 #   run_xscreensaver_e2e.sh GLIMMER_SAVER GLIMMERKIT PACKAGE.DAT
 set -uo pipefail
@@ -156,9 +157,20 @@ programs:								      \
 SETTINGS
 cp "$HOME/.xscreensaver" "$work/xscreensaver.before"
 if [ "$(id -u)" -eq 0 ]; then
-  runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  tester="glimmer-e2e-$$"
+  group=nogroup
+  if useradd --system --user-group --no-create-home --home-dir "$HOME" --shell /usr/sbin/nologin "$tester" \
+      >"$work/useradd.log" 2>&1; then
+    group=$tester
+    # After the cleanup has ended the user's processes.
+    trap 'cleanup; userdel "$tester" >/dev/null 2>&1' EXIT
+  else
+    tester=nobody
+  fi
+  runner=(setpriv --reuid="$tester" --regid="$group" --clear-groups)
   chmod -R a+rX "$work/bin" "$(dirname "$saver")" "$(dirname "$glimmerkit")" 2>/dev/null || true
-  chown -R nobody:nogroup "$HOME" "$work/data" "$work/links"
+  chown -R "$tester:$group" "$HOME" "$work/data" "$work/links"
+  echo "e2e: glimmerkit and the daemon run as $tester"
 fi
 "${runner[@]}" "$glimmerkit" install "$package" --name glimmerdemo --bin-dir "$work/links" --saver "$saver" \
   --xscreensaver --select >"$work/install.log" 2>&1 || fail "glimmerkit install --xscreensaver --select: $(cat "$work/install.log")"

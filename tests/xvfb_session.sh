@@ -11,6 +11,9 @@
 #   pixel X Y                     the colour "R,G,B" of a screen pixel
 #   screen_matches PNG [TRIES]    fails unless a screenshot equals PNG pixel for
 #                                 pixel, trying TRIES times 0.25 s apart (1)
+#   expect_exit CODE [AFTER]      waits up to 20 s for the process $saver to
+#                                 end (AFTER: what should have ended it) and
+#                                 fails unless its exit status is CODE
 # Processes started in the background go into `pids` to be ended on exit.
 
 work=$(mktemp -d)
@@ -125,4 +128,16 @@ wait_focus() {
     sleep 0.1
   done
   return 1
+}
+
+expect_exit() {
+  local after="${2:-the last key}"
+  for _ in $(seq 200); do
+    kill -0 "$saver" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$saver" 2>/dev/null && fail "the saver still runs 20 s after $after"
+  wait "$saver"
+  local code=$?
+  [ "$code" = "$1" ] || fail "the saver ended with $code after $after, not $1"
 }

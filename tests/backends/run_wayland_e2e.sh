@@ -52,18 +52,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-# Waits up to 20 s for the saver to end and checks its exit code against $1.
-expect_exit() {
-  for _ in $(seq 200); do
-    kill -0 "$saver" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$saver" 2>/dev/null && fail "the saver still runs 20 s after $2"
-  wait "$saver"
-  local code=$?
-  [ "$code" = "$1" ] || fail "the saver ended with $code after $2, not $1"
-}
-
 # The share of strongly coloured pixels of a picture (the cube's faces).
 coloured() {
   convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format "%[fx:mean]" info:

@@ -34,18 +34,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-# Waits up to 20 s for the saver to end and checks its exit code against $1.
-expect_exit() {
-  for _ in $(seq 200); do
-    kill -0 "$saver" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$saver" 2>/dev/null && fail "the saver still runs 20 s after the last key"
-  wait "$saver"
-  local code=$?
-  [ "$code" = "$1" ] || fail "the saver ended with $code, not $1"
-}
-
 # Another program's window, all white, over most of the screen.
 start_owner() {
   xlogo -fg white -bg white -geometry 900x700+50+30 >"$work/xlogo.log" 2>&1 &

@@ -25,10 +25,17 @@ bool IsCloseInput(UINT message) {
   return false;
 }
 
+void TakeCursorReference() { saverHost.cursorReferenceTaken = GetCursorPos(&saverHost.savedCursorPos) != FALSE; }
+
 // The mouse has moved when the pointer, read from the system rather than
 // from the message, is more than the threshold away from the reference.
-// Small moves leave the reference where it is, so they add up.
+// Small moves leave the reference where it is, so they add up. Where the
+// reference could not be taken yet, the first move takes it.
 void ApplyMouseMoveRule(HWND window) {
+  if (!saverHost.cursorReferenceTaken) {
+    TakeCursorReference();
+    return;
+  }
   POINT now{};
   GetCursorPos(&now);
   LONG dx = now.x - saverHost.savedCursorPos.x, dy = now.y - saverHost.savedCursorPos.y;
@@ -58,7 +65,7 @@ LRESULT CALLBACK SaverClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE:
       DetachInputMethod(window);
-      GetCursorPos(&saverHost.savedCursorPos);
+      TakeCursorReference();
       if (!saverHost.previewMode) HideCursor();
       break;
     case WM_DESTROY:
@@ -103,7 +110,7 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
     bool rulesApply = true;
     if (message == WM_CLOSE) {
       if (saverHost.isWin9x && !ConfirmClose(window)) {
-        GetCursorPos(&saverHost.savedCursorPos);
+        TakeCursorReference();
         return 0;
       }
       rulesApply = false;

@@ -108,6 +108,9 @@ struct SaverHost {
   bool verifying = false;
   DWORD lastVerifyTick = 0xFFFFFFFF;  // no verification yet
   POINT savedCursorPos = {0, 0};
+  // False while the system cannot tell where the pointer is (on Wayland,
+  // until it enters a saver window): the reference is taken when it can.
+  bool cursorReferenceTaken = false;
   DWORD mouseMoveThreshold = 4;
   HMODULE imeModule = nullptr;
   AssociateContextProc associateContext = nullptr;

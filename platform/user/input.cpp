@@ -29,9 +29,14 @@ KeyboardState& Keys() {
 
 // The pointer position, packed so that any thread may read it.
 std::atomic<uint64_t> cursorPacked{0};
+// False from InjectPointerUnseen until the pointer is next seen or moves: on
+// a system that tells the pointer's place only to the window under it, the
+// stored position is no answer until then.
+std::atomic<bool> cursorSeen{true};
 
 void StoreCursor(int x, int y) {
   cursorPacked = (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+  cursorSeen = true;
 }
 
 bool Contains(const RECT& r, POINT p) {
@@ -137,7 +142,15 @@ void InjectMouseMove(int x, int y) {
   PostMouse(WM_MOUSEMOVE, POINT{x, y});
 }
 
-void InjectPointerSeen(int x, int y) { StoreCursor(x, y); }
+void InjectPointerSeen(int x, int y) {
+  bool firstSight = !cursorSeen.exchange(true);
+  StoreCursor(x, y);
+  // A window that appears under the pointer is told so with a move, as a
+  // window shown under a known pointer is; later sightings carry no move.
+  if (firstSight) PostMouse(WM_MOUSEMOVE, POINT{x, y});
+}
+
+void InjectPointerUnseen() { cursorSeen = false; }
 
 void InjectMouseButton(MouseButton button, bool down, int x, int y) {
   InjectMouseMove(x, y);
@@ -217,5 +230,7 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
   POINT asked;
   if (CurrentBackend().QueryCursorPos(&asked)) StoreCursor(asked.x, asked.y);
   *point = CurrentCursorPos();
-  return TRUE;
+  // Before the pointer is first seen the position is filled in but is no
+  // answer: the caller learns that it cannot rely on it.
+  return cursorSeen ? TRUE : FALSE;
 }

@@ -143,7 +143,12 @@ demo_shown
 x xdotool key space
 expect_exit 0 "a key"
 
+# Wayland tells the pointer's place only once it enters the saver's
+# surface: a move of 3 pixels from there keeps the saver, a far one ends it.
 demo_shown
+x xdotool mousemove 102 101
+sleep 1
+kill -0 "$saver" 2>/dev/null || fail "a pointer move of 3 pixels ended the saver"
 x xdotool mousemove 200 180
 expect_exit 0 "a pointer move"
 

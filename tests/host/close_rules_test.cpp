@@ -69,6 +69,35 @@ TEST(CloseRules, TheCursorPositionCountsNotTheMessage) {
   EXPECT_EQ(outcome.closeAtMs, -1);
 }
 
+// Where the system cannot tell the pointer's place until it enters the
+// saver window (Wayland), the reference is where it is first seen, not the
+// unknown place at the start.
+TEST(CloseRules, APointerFirstSeenAfterTheStartIsTheReference) {
+  const MoveCase cases[] = {
+      {"2 right, 2 down", {{2, 2}}, 0},
+      {"3 right, 2 down", {{3, 2}}, 1},
+  };
+  SaverRun run;
+  for (const MoveCase& c : cases) {
+    platform::InjectMouseMove(0, 0);
+    platform::InjectPointerUnseen();
+    std::vector<Step> script = {{100, [] { platform::InjectPointerSeen(kReference.x, kReference.y); }}};
+    unsigned at = 200;
+    for (POINT offset : c.offsets) {
+      script.push_back({at, MoveBy(offset.x, offset.y)});
+      at += 100;
+    }
+    Outcome outcome = run.Run("/s", script, at + 500);
+    ASSERT_TRUE(outcome.sawWindow) << c.name;
+    EXPECT_TRUE(ScreenSaw(WM_MOUSEMOVE)) << c.name;
+    if (c.closingMove == 0) {
+      EXPECT_TRUE(outcome.ranToLimit) << c.name;
+    } else {
+      EXPECT_EQ(outcome.closeAtMs, 100 + 100 * c.closingMove) << c.name;
+    }
+  }
+}
+
 struct InputCase {
   const char* name;
   std::function<void()> input;

@@ -93,6 +93,31 @@ TEST_F(Input, SetCursorComesBeforeTheMouseMessage) {
   EXPECT_EQ(at.y, 6);
 }
 
+// Where the system tells the pointer's place only to the window under it,
+// GetCursorPos has no answer until the pointer is seen; the first sighting
+// tells the window under it with a move, later ones do not.
+TEST_F(Input, APointerNotYetSeenHasNoPositionUntilItIs) {
+  HWND top = MakeWindow(0, 0, 50, 50);
+  usertest::DrainQueue();
+  platform::InjectPointerUnseen();
+  POINT at{};
+  EXPECT_FALSE(GetCursorPos(&at));
+  platform::InjectPointerSeen(7, 8);
+  EXPECT_TRUE(GetCursorPos(&at));
+  EXPECT_EQ(at.x, 7);
+  EXPECT_EQ(at.y, 8);
+  platform::InjectPointerSeen(9, 8);
+  usertest::Clear();
+  usertest::DrainQueue();
+  EXPECT_EQ(MessagesOf(top, {WM_MOUSEMOVE}), (std::vector<UINT>{WM_MOUSEMOVE}));
+
+  // A move is a sighting too.
+  platform::InjectPointerUnseen();
+  platform::InjectMouseMove(20, 20);
+  EXPECT_TRUE(GetCursorPos(&at));
+  EXPECT_EQ(at.x, 20);
+}
+
 TEST_F(Input, MovesCoalesceToTheLatest) {
   MakeWindow(0, 0, 50, 50);
   usertest::DrainQueue();

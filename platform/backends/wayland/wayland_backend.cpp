@@ -18,7 +18,8 @@
 // preview host, xscreensaver's window), finding or raising another
 // program's window, and the pointer's place outside our surfaces.
 // QueryCursorPos therefore answers false and the window system keeps the
-// position the pointer was last seen at.
+// position the pointer was last seen at; until it is first seen,
+// GetCursorPos answers FALSE.
 //
 // Waiting: poll on the display's descriptor and an eventfd that Wake
 // writes, between wl_display_prepare_read and read_events, so that events
@@ -37,6 +38,7 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/testing.h"
 #include "platform/text_codec.h"
 #include "platform/window_canvas.h"
 #include "wayland_parts.h"
@@ -101,6 +103,8 @@ class WaylandBackend : public Backend {
     }
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     seat_.UseCursorFrom(compositor_, shm_);
+    // The pointer's place is told only once it enters one of our surfaces.
+    InjectPointerUnseen();
     outputs_.Started();
     theBackend = this;
     return wakeFd_ >= 0;

@@ -15,9 +15,14 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The pointer moved to a screen position.
 void InjectMouseMove(int x, int y);
+// The pointer's place is not known: a system that tells it only to the
+// window under it (Wayland) has not yet told it. GetCursorPos answers FALSE
+// until the pointer is seen or moves.
+void InjectPointerUnseen();
 // The pointer is seen at a screen position without having moved: a window
-// appeared under it, on a system that tells the pointer's place only to the
-// window under it (Wayland). The cursor position changes; nothing is posted.
+// appeared under it, on such a system. The cursor position changes; when the
+// place was not known, the window under it gets a WM_MOUSEMOVE, as a window
+// shown under a known pointer does.
 void InjectPointerSeen(int x, int y);
 // A button went down or up at a screen position.
 void InjectMouseButton(MouseButton button, bool down, int x, int y);

@@ -50,11 +50,13 @@ int MaxTextureEdge() {
 }  // namespace
 
 int TextureEdgeLimit(HWND window) {
-  int side = 0;
+  int64_t height = 0;
   RECT client{};
-  if (window != nullptr && GetClientRect(window, &client))
-    side = std::max(client.right - client.left, client.bottom - client.top);
-  if (side <= 0) side = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (window != nullptr && GetClientRect(window, &client)) height = client.bottom - client.top;
+  if (height <= 0) height = GetSystemMetrics(SM_CYSCREEN);
+  // The projection's vertical angle is fixed, so a face's size on screen
+  // follows the height alone: the limit is that of a 4:3 screen as high.
+  int side = int(std::min<int64_t>(height * 4 / 3, 65535));
   int budgetEdge = 1;
   while (size_t(budgetEdge) * 2 * size_t(budgetEdge) * 2 * 4 <= kTextureBudgetBytes) budgetEdge *= 2;
   if (side <= 0) return budgetEdge;

@@ -19,13 +19,14 @@ int TextureEdge(int size);
 constexpr size_t kTextureBudgetBytes = size_t(64) << 20;
 
 // The largest texture edge worth making for the scene window `window`: the
-// largest power of two not above the window's larger side (the screen's when
-// the window has no size), and never beyond the texel budget. The solid's
-// faces are mostly a few hundred pixels across and at their very nearest
-// (an orbit bringing a face to 3 units from the eye) 1.28 times the window's
-// height: 1024 texels at 1920 x 1080, 2048 at 2560 x 1440. Twice the side
-// cost four times the memory and loading time of every picture for detail
-// that only the nearest moments of an orbit could show.
+// largest power of two not above 4/3 of the window's height (the screen's
+// when the window has no size), and never beyond the texel budget. The
+// solid's faces are mostly a few hundred pixels across and at their very
+// nearest (an orbit bringing a face to 3 units from the eye) 1.28 times the
+// window's height, whatever its width: 512 texels at 640 x 480, 1024 from
+// 1024 x 768 to 2560 x 1440, 2048 at 3840 x 2160. Twice the edge costs four
+// times the memory and loading time of every picture (six pictures at 2048
+// took 134 MB) for detail that only the nearest moments of an orbit show.
 int TextureEdgeLimit(HWND window);
 
 // Turns the picture of the scene's `slot` into its texture: a square DIB

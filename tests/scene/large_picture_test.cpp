@@ -89,24 +89,26 @@ TEST(LargePictures, LoadWithinTheBudgetAndShowOnTheirFace) {
   }
 }
 
-// The edge limit: the longer side of the window, down to a power of two,
-// and never beyond the budget.
-TEST(LargePictures, EdgeLimitFollowsTheWindowAndTheBudget) {
+// The edge limit: 4/3 of the window's height, down to a power of two, and
+// never beyond the budget; the width plays no part.
+TEST(LargePictures, EdgeLimitFollowsTheWindowsHeightAndTheBudget) {
   SceneHost host(640, 480);
   host.WritePackage(scene_test::ScenePackage(1, {0x808080}));
   ASSERT_TRUE(host.CreateScene());
   EXPECT_EQ(TextureEdgeLimit(host.scene()), 512);
-  RECT wide{0, 0, 9000, 100}, small{0, 0, 150, 100};
-  HWND windows[2] = {
-      CreateWindowExA(0, "SceneTestSaver", "", WS_POPUP, wide.left, wide.top, wide.right, wide.bottom, nullptr, nullptr,
-                      GetModuleHandleA(nullptr), nullptr),
-      CreateWindowExA(0, "SceneTestSaver", "", WS_POPUP, small.left, small.top, small.right, small.bottom, nullptr,
-                      nullptr, GetModuleHandleA(nullptr), nullptr)};
-  ASSERT_NE(windows[0], nullptr);
-  ASSERT_NE(windows[1], nullptr);
-  EXPECT_EQ(TextureEdgeLimit(windows[0]), 4096) << "8192 is above the budget's 4096";
-  EXPECT_EQ(TextureEdgeLimit(windows[1]), 128);
-  for (HWND window : windows) DestroyWindow(window);
+  struct {
+    int width, height, limit;
+  } const cases[] = {
+      {1920, 1080, 1024}, {2560, 1440, 1024}, {3440, 1440, 1024}, {1024, 768, 1024}, {1280, 1024, 1024},
+      {2560, 1600, 2048}, {3840, 2160, 2048}, {9000, 100, 128},   {150, 100, 128},   {100, 9000, 4096},
+  };
+  for (const auto& c : cases) {
+    HWND window = CreateWindowExA(0, "SceneTestSaver", "", WS_POPUP, 0, 0, c.width, c.height, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextureEdgeLimit(window), c.limit) << c.width << "x" << c.height << " (8192 is above the budget's 4096)";
+    DestroyWindow(window);
+  }
 }
 
 }  // namespace

@@ -42,13 +42,16 @@ HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* creat
 }
 
 // The loaded pictures into the slots' texture objects, and the solid list;
-// the scene's context current.
+// the scene's context current. With a loading under way, each picture's
+// texture is made as soon as that picture is in, while the workers go on
+// with the later ones: the texture work no longer waits for the last one.
 void BuildSolid(Scene& scene, HWND window) {
   SetTextureUploadState();
   // Each picture the solid shows goes into its texture object as soon as
   // its texture is made, and its texel copy goes: at most one picture is
   // ever held twice.
   for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
+    AwaitPackagePicture(scene.loading, slot);
     if (scene.loading.pictureDib[slot] == nullptr) continue;
     MakeTexture(scene, window, slot);
     FillOpaqueAlpha(scene);
@@ -134,8 +137,8 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
-  FinishPackagePictures(scene.loading);
   BuildSolid(scene, window);
+  FinishPackagePictures(scene.loading);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 

@@ -24,7 +24,12 @@ buffer presented, whatever it shows). The last line reads
 (saver over peer, medians; with-x-server is the CPU per frame of the
 program and the X server together).
 
-  peer_bench.py GLIMMERKIT COUNTER.so [--rounds N] [--seconds S] [--photos DIR] [--size WxH]
+  peer_bench.py GLIMMERKIT COUNTER.so [--saver GLIMMER_SAVER] [--rounds N] [--seconds S]
+                [--photos DIR] [--size WxH]
+
+The saver runs as an installed one does: the engine (glimmer-saver, beside
+the build's tools folder unless --saver names it) under a saver's name,
+PEER.scr /s, its package in the data root. GLIMMERKIT packs that package.
 
 --size runs both on a screen of another size, up to 3840x2160 (2560x1440:
 whether the saver's 25 ms frame timer still holds there, in presented
@@ -226,6 +231,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--warm-up", type=float, default=3.0)
     parser.add_argument("--photos")
+    parser.add_argument("--saver")
     parser.add_argument("--size", default="1920x1080")
     args = parser.parse_args()
     try:
@@ -237,12 +243,21 @@ def main():
             fail("%s is missing (scripts/setup-bench)" % program)
     if not os.access(PEER, os.X_OK):
         fail("%s is missing (scripts/setup-bench installs xscreensaver-gl)" % PEER)
+    engine = os.path.abspath(args.saver or os.path.join(os.path.dirname(args.glimmerkit), "..", "..",
+                                                        "glimmer-saver"))
+    if not os.access(engine, os.X_OK):
+        fail("no saver engine at %s (--saver names it)" % engine)
 
     scratch = tempfile.mkdtemp(prefix="glimmer-peer-bench-")
     xvfb = None
     try:
         photos = six_photos(scratch, args.photos)
-        package = os.path.join(scratch, "PEER.DAT")
+        # The data root is the scratch folder (GLIMMER_WINDOWS_DIR below).
+        saver_folder = os.path.join(scratch, "vantrel", "ssavers", "PEER")
+        os.makedirs(saver_folder)
+        package = os.path.join(saver_folder, "PEER.DAT")
+        saver_link = os.path.join(scratch, "PEER.scr")
+        os.symlink(engine, saver_link)
         # Three cubes: the main one orbiting, both satellites, as the frame
         # benchmark draws them.
         subprocess.run([args.glimmerkit, "pack", "--output", package, "--name", "Peer", "--image-count", "6",
@@ -266,12 +281,11 @@ def main():
                    GLIMMER_REGISTRY=os.path.join(scratch, "user.reg"))
         env.pop("WAYLAND_DISPLAY", None)
         peer_env = dict(env, HOME=home, PATH=HACKS + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
-        lasting = int((60 + args.warm_up + args.seconds + 5) * 1000)
-        saver_command = [args.glimmerkit, "show", "--for", str(lasting), package]
+        saver_command = [saver_link, "/s"]
         peer_command = [PEER, "-root", "-verbose"]
 
         print("saver: %s; peer: %s; %dx%d Xvfb, %d photos, a warm-up round and %d rounds of %.0f s" %
-              (" ".join(saver_command[:2]), " ".join(peer_command), width, height, len(photos), args.rounds,
+              ("PEER.scr /s, PEER.scr -> %s" % engine, " ".join(peer_command), width, height, len(photos), args.rounds,
                args.seconds))
         print("%-6s %6s " % ("", "round") + " ".join("%13s" % column for column in COLUMNS))
         row = "%-6s %6s " + " ".join("%13.2f" for _ in COLUMNS)

@@ -16,8 +16,11 @@ server's memory settings, XVFB_MALLOC, keep that cost steady). A warm-up
 round runs first and is thrown away. For each round and program: CPU per
 frame (every thread of every process the program started), the X
 server's CPU per frame, both together, frames per second, CPU per second
-of each, peak resident memory, and launch to first present (the first
-buffer presented, whatever it shows). The last line reads
+of each, peak resident memory of every process the program started
+together (sampled every 20 ms, and never below the program's own peak:
+glslideshow decodes its photos in children, the saver in its own
+process) and the program's own peak, and launch to first present (the
+first buffer presented, whatever it shows). The last line reads
 
   ratios: cpu-per-frame R cpu-per-second R memory R first-frame R with-x-server R
 
@@ -49,6 +52,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
@@ -58,6 +62,7 @@ HACKS = "/usr/libexec/xscreensaver"
 PEER = os.path.join(HACKS, "glslideshow")
 FRAME_TIMER_FPS = 1000.0 / 25
 TICKS = os.sysconf("SC_CLK_TCK")
+PAGE = os.sysconf("SC_PAGE_SIZE")
 # Xvfb takes each frame a program sends into a buffer of the frame's size
 # and frees it after. With glibc's default settings such a buffer is mapped
 # afresh for every frame, and faulting its pages in costs the server some
@@ -66,7 +71,8 @@ TICKS = os.sysconf("SC_CLK_TCK")
 # heap. Kept in the heap from the start, the server's cost per frame is the
 # same in every round, for both programs and at every screen size.
 XVFB_MALLOC = "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967296"
-COLUMNS = ("cpu ms/frame", "X ms/frame", "both ms/frame", "fps", "cpu %", "X cpu %", "peak MB", "first frame s")
+COLUMNS = ("cpu ms/frame", "X ms/frame", "both ms/frame", "fps", "cpu %", "X cpu %", "peak MB", "own peak MB",
+           "first frame s")
 
 
 def fail(message):
@@ -153,6 +159,46 @@ def group_cpu_seconds(group):
     return total / TICKS
 
 
+def group_resident_megabytes(group):
+    """The resident memory of every process in the group now, together.
+
+    The group's processes started after its leader: only later process ids
+    are read, which keeps a sample cheap beside the programs measured.
+    """
+    pages = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) < group:
+            continue
+        try:
+            if int(stat_fields(pid)[2]) != group:
+                continue
+            with open("/proc/%s/statm" % pid) as statm:
+                pages += int(statm.read().split()[1])
+        except (OSError, ValueError, IndexError):
+            continue  # ended while it was read
+    return pages * PAGE / (1024.0 * 1024.0)
+
+
+class GroupMemoryPeak(threading.Thread):
+    """The largest group_resident_megabytes seen, sampled every 20 ms until stopped."""
+
+    def __init__(self, group):
+        super().__init__(daemon=True)
+        self.group = group
+        self.peak = 0.0
+        self.stopped = threading.Event()
+        self.start()
+
+    def run(self):
+        while not self.stopped.wait(0.02):
+            self.peak = max(self.peak, group_resident_megabytes(self.group))
+
+    def stop(self):
+        self.stopped.set()
+        self.join()
+        return self.peak
+
+
 def peak_megabytes(pid):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -191,6 +237,7 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
     with open(log_path, "w") as log:
         launched = time.monotonic()
         process = subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True)
+    memory = GroupMemoryPeak(process.pid)
     try:
         first = 0.0
         deadline = launched + 60
@@ -205,8 +252,10 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
         before = Snapshot(count_file, process.pid, server_pid)
         time.sleep(seconds)
         after = Snapshot(count_file, process.pid, server_pid)
-        peak = peak_megabytes(process.pid)
+        own_peak = peak_megabytes(process.pid)
+        peak = max(memory.stop(), own_peak)
     finally:
+        memory.stop()
         os.killpg(process.pid, signal.SIGTERM)
         try:
             process.wait(5)
@@ -218,7 +267,8 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
     cpu = after.cpu - before.cpu
     server_cpu = after.server_cpu - before.server_cpu
     figures = (cpu * 1000.0 / frames, server_cpu * 1000.0 / frames, (cpu + server_cpu) * 1000.0 / frames,
-               frames / elapsed, cpu * 100.0 / elapsed, server_cpu * 100.0 / elapsed, peak, first - launched)
+               frames / elapsed, cpu * 100.0 / elapsed, server_cpu * 100.0 / elapsed, peak, own_peak,
+               first - launched)
     with open(log_path, errors="replace") as log:
         return figures, log.read()
 

@@ -12,18 +12,13 @@
 
 #include <cstdio>
 
+#include "../bench_clock.h"
 #include "scene/copy_places.h"
 #include "scene/frame.h"
 #include "scene/solid_list.h"
 #include "scene_gl_fixture.h"
 
 namespace {
-
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 struct Setting {
   const char* name;
@@ -35,14 +30,14 @@ double Round(scene_test::SceneGl& scene, FrameDepth depth, int startTick, int fr
   Scene& state = scene.state();
   state.orbitAngle = state.spinAngleX = state.spinAngleY = state.spinAngleZ = 0;
   for (int i = 0; i < startTick; ++i) AdvanceSceneAngles(state);
-  double start = CpuSeconds();
+  double start = bench::ProcessCpuSeconds();
   for (int i = 0; i < frames; ++i) {
     AdvanceSceneAngles(state);
     DrawSceneFrame(state, depth);
     glFinish();
     if (skipped != nullptr && !CopiesMayOverlap(state, SolidBoundingRadius(state), scene.height())) ++*skipped;
   }
-  return CpuSeconds() - start;
+  return bench::ProcessCpuSeconds() - start;
 }
 
 }  // namespace

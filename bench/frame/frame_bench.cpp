@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_clock.h"
 #include "platform/clock.h"
 #include "reference_frame.h"
 #include "package/package_layout.h"
@@ -46,16 +47,6 @@ constexpr int kWarmUp = 5;
 // and spins 2, 3, 1 degrees a tick, the 25 ms timer.
 constexpr std::array<uint8_t, 9> kSettings = {6, 2, 0, 1, 3, 2, 3, 1, 0};
 
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct Cost {
   double cpuMs = 0;
   double wallMs = 0;
@@ -67,10 +58,10 @@ struct Tally {
   int frames = 0;
   template <typename Frame>
   void Round(int count, Frame frame) {
-    double cpuStart = CpuSeconds(), wallStart = WallSeconds();
+    double cpuStart = bench::ProcessCpuSeconds(), wallStart = bench::WallSeconds();
     for (int i = 0; i < count; ++i) frame(frames + i);
-    cpu += CpuSeconds() - cpuStart;
-    wall += WallSeconds() - wallStart;
+    cpu += bench::ProcessCpuSeconds() - cpuStart;
+    wall += bench::WallSeconds() - wallStart;
     frames += count;
   }
   Cost PerFrame() const { return {cpu * 1000.0 / frames, wall * 1000.0 / frames}; }

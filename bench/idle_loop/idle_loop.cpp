@@ -2,34 +2,22 @@
 // timer, the real clock, for three ticks. The reference is a busy loop
 // measured the same way in the same run; the ratio of the two is printed.
 // Runs on the backend the environment chooses (GLIMMER_BACKEND).
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 
+#include "../bench_clock.h"
 #include "platform/clock.h"
 #include "platform/testing.h"
 #include "win32.h"
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // CPU time over wall time while `work` runs.
 template <typename Work>
 double CoreFraction(Work work, double* wall) {
-  double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+  double cpu0 = bench::ProcessCpuSeconds(), wall0 = bench::WallSeconds();
   work();
-  *wall = WallSeconds() - wall0;
-  return (CpuSeconds() - cpu0) / *wall;
+  *wall = bench::WallSeconds() - wall0;
+  return (bench::ProcessCpuSeconds() - cpu0) / *wall;
 }
 
 int ticks = 0;
@@ -53,8 +41,8 @@ int main() {
   volatile unsigned long spin = 0;
   double busy = CoreFraction(
       [&] {
-        double until = WallSeconds() + 0.3;
-        while (WallSeconds() < until) spin = spin + 1;
+        double until = bench::WallSeconds() + 0.3;
+        while (bench::WallSeconds() < until) spin = spin + 1;
       },
       &busyWall);
 

@@ -30,6 +30,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "../bench_clock.h"
 #include "package/content_package.h"
 #include "package/jpeg_to_bmp.h"
 #include "package/package_layout.h"
@@ -53,27 +54,11 @@ struct Cost {
   }
 };
 
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double ThreadCpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 template <typename Work>
 void Measure(Cost& cost, Work work) {
-  double wall = WallSeconds(), cpu = CpuSeconds();
+  double wall = bench::WallSeconds(), cpu = bench::ProcessCpuSeconds();
   work();
-  cost.Keep(WallSeconds() - wall, CpuSeconds() - cpu);
+  cost.Keep(bench::WallSeconds() - wall, bench::ProcessCpuSeconds() - cpu);
 }
 
 struct Package {
@@ -157,10 +142,10 @@ int SequentialLoad(const Package& package, int edgeLimit, std::vector<double>& p
   for (DWORD offset : package.offsets) {
     uint64_t pixels = 0;
     uint64_t limit = std::min(pixelsLeft, kMaxPicturePixels);
-    double start = ThreadCpuSeconds();
+    double start = bench::ThreadCpuSeconds();
     bool converted = ConvertJpegToBmpWithin(package.windowsPath.c_str(), temp, offset, edgeLimit, limit, &pixels);
     PackedDib dib = converted ? ReadPackedDib(temp) : nullptr;
-    pictureCpu.push_back(ThreadCpuSeconds() - start);
+    pictureCpu.push_back(bench::ThreadCpuSeconds() - start);
     if (!converted) continue;
     pixelsLeft -= pixels;
     if (dib != nullptr) ++loaded;
@@ -258,9 +243,9 @@ int main(int argc, char** argv) {
     if (bestPictureCpu.empty() || Makespan(pictureCpu, 1) < Makespan(bestPictureCpu, 1)) bestPictureCpu = pictureCpu;
     Measure(parallel, [&] { many = ParallelLoad(package, edgeLimit, width); });
     bool shown = false;
-    double threadStart = ThreadCpuSeconds();
+    double threadStart = bench::ThreadCpuSeconds();
     Measure(first, [&] { shown = FirstFrame(width, height); });
-    windowThread.Keep(ThreadCpuSeconds() - threadStart, 0);
+    windowThread.Keep(bench::ThreadCpuSeconds() - threadStart, 0);
     same = same && one == expected && many == expected && shown;
   }
   std::filesystem::remove_all(root, failed);

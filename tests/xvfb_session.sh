@@ -141,3 +141,35 @@ expect_exit() {
   local code=$?
   [ "$code" = "$1" ] || fail "the saver ended with $code after $after, not $1"
 }
+
+# A screenshot of the X display's root window, into PNG file $1.
+root_shot() {
+  xwd -root -silent >"$work/root.xwd" 2>/dev/null || return 1
+  convert "xwd:$work/root.xwd" -alpha off "png24:$1"
+}
+
+# The share of strongly coloured pixels of picture $1: the demo cube's faces
+# (the banner is white on black, the background black); cube_shows: enough
+# of them that the cube is there.
+coloured() {
+  convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format "%[fx:mean]" info:
+}
+cube_shows() { awk "BEGIN { exit !($(coloured "$1") > 0.002) }"; }
+
+# shot_until PID ENDED SHOOTER SHOT CHECK [ARG...]: every 0.25 s, SHOOTER SHOT
+# takes a screenshot and CHECK ARG... SHOT asks whether it shows what is
+# awaited; true as soon as it does, false after $shot_seconds (40 s unless
+# set: on a loaded machine a first frame can take seconds). While waiting,
+# fails with ENDED once process PID has ended (no PID: nothing watched). A
+# screenshot that could not be taken is taken again.
+shot_until() {
+  local pid=$1 ended=$2 shooter=$3 shot=$4
+  shift 4
+  for _ in $(seq $((${shot_seconds:-40} * 4))); do
+    sleep 0.25
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then fail "$ended"; fi
+    "$shooter" "$shot" || continue
+    "$@" "$shot" && return 0
+  done
+  return 1
+}

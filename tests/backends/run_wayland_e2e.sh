@@ -52,10 +52,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-# The share of strongly coloured pixels of a picture (the cube's faces).
-coloured() {
-  convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format "%[fx:mean]" info:
-}
 
 # --- 1. weston headless ------------------------------------------------------
 # On the default socket, wayland-0 of the runtime folder, which the saver
@@ -64,14 +60,8 @@ start_weston wayland-0 320x240 --debug
 unset WAYLAND_DISPLAY
 
 start_saver still.scr /s
-same=no
-for _ in $(seq 160); do
-  sleep 0.25
-  kill -0 "$saver" 2>/dev/null || fail "the still saver ended by itself"
-  wayland_shot "$work/still.png" || continue
-  if [ "$(compare -metric AE "$work/still.png" "$work/headless.png" null: 2>&1)" = 0 ]; then same=yes; break; fi
-done
-if [ "$same" != yes ]; then
+same_as_headless() { [ "$(compare -metric AE "$1" "$work/headless.png" null: 2>&1)" = 0 ]; }
+if ! shot_until "$saver" "the still saver ended by itself" wayland_shot "$work/still.png" same_as_headless; then
   cp "$work/still.png" "${TMPDIR:-/tmp}/wayland-e2e-screen.png" 2>/dev/null
   cp "$work/headless.png" "${TMPDIR:-/tmp}/wayland-e2e-snapshot.png" 2>/dev/null
   fail "weston's screenshot never equalled the headless snapshot (both kept in ${TMPDIR:-/tmp})"
@@ -81,14 +71,8 @@ kill -TERM "$saver"
 expect_exit 0 "SIGTERM"
 
 start_saver glimmerdemo.scr /s
-up=no
-for _ in $(seq 160); do
-  sleep 0.25
-  kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself"
-  wayland_shot "$work/demo.png" || continue
-  if awk "BEGIN { exit !($(coloured "$work/demo.png") > 0.002) }"; then up=yes; break; fi
-done
-[ "$up" = yes ] || fail "no cube of the demo saver in weston's screenshot"
+shot_until "$saver" "the demo saver ended by itself" wayland_shot "$work/demo.png" cube_shows ||
+  fail "no cube of the demo saver in weston's screenshot"
 kill -TERM "$saver"
 expect_exit 0 "SIGTERM"
 
@@ -122,21 +106,14 @@ done
 x xdotool windowfocus "$weston_window"
 x xdotool mousemove 100 100
 
-x_shot() {
-  x xwd -root -silent >"$work/x.xwd" 2>/dev/null && convert "xwd:$work/x.xwd" -alpha off "png24:$1"
-}
+x_shot() { x root_shot "$1"; }
 
 # Starts the demo saver and waits until its cube shows in weston's window.
 demo_shown() {
   : >"$work/saver.log"
   start_saver glimmerdemo.scr /s
-  for _ in $(seq 160); do
-    sleep 0.25
-    kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself"
-    x_shot "$work/x.png" || continue
-    awk "BEGIN { exit !($(coloured "$work/x.png") > 0.002) }" && return 0
-  done
-  fail "no cube of the demo saver in weston's window"
+  shot_until "$saver" "the demo saver ended by itself" x_shot "$work/x.png" cube_shows ||
+    fail "no cube of the demo saver in weston's window"
 }
 
 demo_shown
@@ -155,16 +132,14 @@ expect_exit 0 "a pointer move"
 # The settings dialog is the platform's grey (#c0c0c0), over most of the
 # output; weston's desktop has none of it.
 start_saver glimmerdemo.scr /c
-shown=no
-for _ in $(seq 160); do
-  sleep 0.25
-  kill -0 "$saver" 2>/dev/null || fail "the settings dialog ended by itself"
-  x_shot "$work/dialog.png" || continue
-  grey=$(convert "$work/dialog.png" -crop 640x480+0+0 +repage -fill white -opaque "#c0c0c0" -fill black \
+dialog_shows() {
+  local grey
+  grey=$(convert "$1" -crop 640x480+0+0 +repage -fill white -opaque "#c0c0c0" -fill black \
     +opaque white -format "%[fx:mean]" info:)
-  awk "BEGIN { exit !($grey > 0.2) }" && { shown=yes; break; }
-done
-[ "$shown" = yes ] || fail "the settings dialog did not show"
+  awk "BEGIN { exit !($grey > 0.2) }"
+}
+shot_until "$saver" "the settings dialog ended by itself" x_shot "$work/dialog.png" dialog_shows ||
+  fail "the settings dialog did not show"
 sleep 0.5
 x xdotool key Escape
 expect_exit 2 "Escape in the settings dialog"
@@ -211,17 +186,9 @@ dark() {
 }
 : >"$work/saver.log"
 start_saver glimmerdemo.scr /s
-both=no
-for _ in $(seq 160); do
-  sleep 0.25
-  kill -0 "$saver" 2>/dev/null || fail "the demo saver ended by itself on two outputs"
-  x_shot "$work/two.png" || continue
-  if awk "BEGIN { exit !($(dark "$work/two.png" 0) > 0.6 && $(dark "$work/two.png" 400) > 0.6) }"; then
-    both=yes
-    break
-  fi
-done
-[ "$both" = yes ] || fail "the saver did not cover both outputs (dark shares $(dark "$work/two.png" 0) and $(dark "$work/two.png" 400))"
+both_covered() { awk "BEGIN { exit !($(dark "$1" 0) > 0.6 && $(dark "$1" 400) > 0.6) }"; }
+shot_until "$saver" "the demo saver ended by itself on two outputs" x_shot "$work/two.png" both_covered ||
+  fail "the saver did not cover both outputs (dark shares $(dark "$work/two.png" 0) and $(dark "$work/two.png" 400))"
 kill -TERM "$saver"
 expect_exit 0 "SIGTERM"
 

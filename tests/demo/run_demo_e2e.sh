@@ -21,34 +21,17 @@ GLIMMER_BUILD_DIR="$build_dir" "$source_dir/scripts/demo" >"$work/demo.log" 2>&1
 demo=$!
 pids+=($demo)
 
-shot() {
-  xwd -root -silent >"$work/screen.xwd" 2>/dev/null || return 1
-  convert "xwd:$work/screen.xwd" -alpha off "png24:$1"
-}
-
-# The share of strongly coloured pixels: the cube's faces (the banner is
-# white on black, the background black).
-coloured() {
-  convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format "%[fx:mean]" info:
-}
-
 # Up to a minute for the build check and the saver to come up.
-up=no
-for _ in $(seq 240); do
-  sleep 0.25
-  kill -0 "$demo" 2>/dev/null || fail "scripts/demo ended before showing anything"
-  shot "$work/first.png" || continue
-  if awk "BEGIN { exit !($(coloured "$work/first.png") > 0.002) }"; then up=yes; break; fi
-done
-[ "$up" = yes ] || fail "no cube on the screen"
+shot_seconds=60 shot_until "$demo" "scripts/demo ended before showing anything" root_shot "$work/first.png" cube_shows ||
+  fail "no cube on the screen"
 
 # Let the banner come in, then two shots a second apart.
 sleep 4
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 before=$(now_ms)
-shot "$work/a.png" || fail "xwd failed"
+root_shot "$work/a.png" || fail "xwd failed"
 sleep 1
-shot "$work/b.png" || fail "xwd failed"
+root_shot "$work/b.png" || fail "xwd failed"
 after=$(now_ms)
 strip=14
 convert "$work/a.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_a.png"

@@ -36,21 +36,12 @@ ln -s "$saver" "$work/bin/glimmerdemo.scr"
 
 # Fraction of the pixels in WxH+X+Y of a screenshot that are pure white
 # (xlogo's background), and that are lit (not black).
-shot() { xwd -root -silent | convert xwd:- "$work/$1.png"; }
+shot() { root_shot "$work/$1.png"; }
 white() { convert "$work/$1.png" -crop "$2" +repage -fill black +opaque white -colorspace Gray -format '%[fx:mean]' info:; }
 lit() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -threshold 3% -format '%[fx:mean]' info:; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-# Takes screenshot $1 again and again until the check that follows holds, for
-# at most 20 s: on a loaded machine the saver's first frame can take seconds.
-shot_until() {
-  local name=$1; shift
-  for _ in $(seq 40); do
-    shot "$name"
-    "$@" && return 0
-    sleep 0.5
-  done
-  return 1
-}
+# Screenshot NAME again and again until a check holds (shot_until).
+shot_named_until() { shot_until "" "" shot "$@"; }
 
 # Ends process $1 with SIGTERM; fails unless it closes its windows and
 # exits with status 0, not the signal's. It ends in a few tens of
@@ -83,24 +74,24 @@ done
 [ -n "${id:-}" ] || fail "xlogo's window did not appear"
 area=300x220+110+90  # inside xlogo's window
 drawn_white() { w=$(white before "$area"); below 0.5 "$w"; }
-shot_until before drawn_white || fail "xlogo's window is not white before the saver ($w)"
+shot_named_until before drawn_white || fail "xlogo's window is not white before the saver ($w)"
 
 # 1. A preview in another program's window, its id in hexadecimal.
 "$work/bin/glimmerdemo.scr" --window-id "$id" >"$work/preview.log" 2>&1 &
 preview=$!
 pids+=($preview)
 preview_covers() { w=$(white preview "$area"); below "$w" 0.02; }
-shot_until preview preview_covers || fail "--window-id $id: xlogo's window still shows white ($w)"
+shot_named_until preview preview_covers || fail "--window-id $id: xlogo's window still shows white ($w)"
 end_on_sigterm $preview "--window-id"
 kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the preview"
 echo "e2e: --window-id $id covered the window (white $w) and ended on SIGTERM"
 
 # The same id in decimal, once xlogo has painted its window again.
-shot_until before drawn_white || fail "xlogo's window is not white again after the preview ($w)"
+shot_named_until before drawn_white || fail "xlogo's window is not white again after the preview ($w)"
 "$work/bin/glimmerdemo.scr" -window-id "$((id))" >"$work/preview-decimal.log" 2>&1 &
 preview=$!
 pids+=($preview)
-shot_until preview preview_covers || fail "-window-id $((id)): xlogo's window still shows white ($w)"
+shot_named_until preview preview_covers || fail "-window-id $((id)): xlogo's window still shows white ($w)"
 kill -0 $preview 2>/dev/null || fail "-window-id $((id)) ended by itself"
 end_on_sigterm $preview "-window-id (decimal)"
 
@@ -116,7 +107,7 @@ root_shows() {
   banner=$(lit root 320x24+100+296)
   below "$w" 0.02 && below 0.02 "$scene" && below 0.005 "$banner"
 }
-shot_until root root_shows
+shot_named_until root root_shows
 below "$w" 0.02 || fail "--root into $id: the window still shows white ($w)"
 below 0.02 "$scene" || fail "--root into $id: no scene in the window ($scene lit)"
 below 0.005 "$banner" || fail "--root into $id: no banner along the window's foot ($banner lit)"
@@ -125,11 +116,11 @@ kill -0 $xlogo_pid 2>/dev/null || fail "xlogo ended with the saver"
 echo "e2e: --root with XSCREENSAVER_WINDOW=$id covered the window (white $w) and ended on SIGTERM"
 
 # The window goes away: the saver goes with it.
-shot_until before drawn_white || fail "xlogo's window is not white again after the saver ($w)"
+shot_named_until before drawn_white || fail "xlogo's window is not white again after the saver ($w)"
 "$work/bin/glimmerdemo.scr" --window-id "$id" >"$work/orphan.log" 2>&1 &
 orphan=$!
 pids+=($orphan)
-shot_until preview preview_covers || fail "--window-id $id (the orphan): xlogo's window still shows white ($w)"
+shot_named_until preview preview_covers || fail "--window-id $id (the orphan): xlogo's window still shows white ($w)"
 kill $xlogo_pid
 # It goes in tens of milliseconds; the 5 s allowed are for a loaded machine
 # (a machine loaded to 10 took over a second).
@@ -188,7 +179,7 @@ daemon_shows() {
   banner=$(lit daemon 640x24+0+456)
   below 0.05 "$scene" && below 0.003 "$banner"
 }
-shot_until daemon daemon_shows
+shot_named_until daemon daemon_shows
 below 0.05 "$scene" || fail "no scene in the daemon's window ($scene lit)"
 below 0.003 "$banner" || fail "no banner along the foot of the daemon's window ($banner lit)"
 echo "e2e: the daemon runs the saver: the scene ($scene lit) and the banner ($banner lit)"

@@ -82,8 +82,6 @@ struct PictureConversions {
   bool converted[kMaxPackagePictures] = {};
   PackedDib dib[kMaxPackagePictures] = {};
   std::string problem[kMaxPackagePictures];
-  // Moved into its slot (or reported) already: by AwaitPackagePicture.
-  bool taken[kMaxPackagePictures] = {};
 
   // The limit for picture `i` that decodes to `decoded` pixels.
   uint64_t LimitFor(int i, uint64_t decoded) {
@@ -186,43 +184,22 @@ void StartPackagePictures(PictureLoading& loading, HWND sceneWindow, const char*
   StartPackagePicturesForWidth(loading, client.right, packagePath, package, descriptionEnd, imageCount, edgeLimit);
 }
 
-namespace {
-
-// Picture `i`, ended, into its slot, or reported when it is not shown; once.
-void TakePicture(PictureLoading& loading, PictureConversions* conversions, int i) {
-  if (conversions->pictureOffset[i] == 0 || conversions->taken[i]) return;
-  conversions->taken[i] = true;
-  if (conversions->converted[i]) {
-    FreePackedDib(loading.pictureDib[i]);
-    loading.pictureDib[i] = conversions->dib[i];
-    conversions->dib[i] = nullptr;
-  } else {
-    // The saver shows the slot empty; whoever runs it from a terminal
-    // learns which picture and why.
-    fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
-            conversions->problem[i].c_str());
-  }
-}
-
-}  // namespace
-
-void AwaitPackagePicture(PictureLoading& loading, int picture) {
-  PictureConversions* conversions = loading.conversions;
-  if (conversions == nullptr || picture < 0 || picture >= conversions->pictures) return;
-  {
-    std::unique_lock<std::mutex> hold(conversions->lock);
-    conversions->changed.wait(hold, [&] { return conversions->stage[picture] == PictureConversions::Stage::Ended; });
-  }
-  // The worker wrote the picture's result before it marked it ended, under
-  // the lock just taken, and never touches it again.
-  TakePicture(loading, conversions, picture);
-}
-
 void FinishPackagePictures(PictureLoading& loading) {
   PictureConversions* conversions = loading.conversions;
   if (conversions == nullptr) return;
   for (int w = 0; w < conversions->workers; ++w) conversions->worker[w].join();
-  for (int i = 0; i < conversions->pictures; ++i) TakePicture(loading, conversions, i);
+  for (int i = 0; i < conversions->pictures; ++i) {
+    if (conversions->pictureOffset[i] == 0) continue;
+    if (conversions->converted[i]) {
+      FreePackedDib(loading.pictureDib[i]);
+      loading.pictureDib[i] = conversions->dib[i];
+    } else {
+      // The saver shows the slot empty; whoever runs it from a terminal
+      // learns which picture and why.
+      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
+              conversions->problem[i].c_str());
+    }
+  }
   // Also when no picture was converted: a file that was never made is no error.
   if (loading.tempBmpPath[0] != '\0') DeleteFileA(loading.tempBmpPath);
   for (int w = 1; w < conversions->workers; ++w) DeleteFileA(conversions->extraTempPath[w - 1]);

@@ -57,12 +57,6 @@ void StartPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, con
                                   LONG descriptionEnd, signed char imageCount, int edgeLimit = 0);
 // Nothing when no loading was started.
 void FinishPackagePictures(PictureLoading& loading);
-// Between the two: waits until picture `picture` has converted (or failed)
-// and puts it into its slot (or reports it), as the finish would, while the
-// workers go on with the others; the finish then passes it by. Called for
-// pictures in increasing order, the reports keep picture order. Nothing when
-// no loading is under way.
-void AwaitPackagePicture(PictureLoading& loading, int picture);
 
 // Frees every picture still in `loading` (finishing a loading under way
 // first) and empties its slots.

@@ -42,16 +42,13 @@ HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* creat
 }
 
 // The loaded pictures into the slots' texture objects, and the solid list;
-// the scene's context current. With a loading under way, each picture's
-// texture is made as soon as that picture is in, while the workers go on
-// with the later ones: the texture work no longer waits for the last one.
+// the scene's context current.
 void BuildSolid(Scene& scene, HWND window) {
   SetTextureUploadState();
   // Each picture the solid shows goes into its texture object as soon as
   // its texture is made, and its texel copy goes: at most one picture is
   // ever held twice.
   for (int slot = 0; slot < UsedPictureSlots(scene); ++slot) {
-    AwaitPackagePicture(scene.loading, slot);
     if (scene.loading.pictureDib[slot] == nullptr) continue;
     MakeTexture(scene, window, slot);
     FillOpaqueAlpha(scene);
@@ -124,7 +121,7 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   FreePackageText(name);
   // The window's client width names the temporary picture file; pictures
   // far larger than the textures they become decode at a reduced scale.
-  // They decode while the context is made; the textures wait for them.
+  // They decode on the workers while this thread sets the window up.
   StartPackagePictures(scene.loading, window, scene.picturePath, package, descriptionEnd, scene.settings.imageCount,
                        TextureEdgeLimit(window));
 
@@ -133,12 +130,17 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   // the window shows nothing useful but keeps its timer.
   SetScenePixelFormat(dc);
   scene.scenePalette = CreateScenePalette(dc);
+  // The context is made once every picture is in, not while they decode: a
+  // progressive photo holds all its coefficients while it decodes (55 MB
+  // for 3840 x 2400), and the renderer's code generator, loaded with the
+  // first context, would add its own 50 MB to that peak. Made after, the
+  // peak is the steady state; the first frame comes about 0.1 s later.
+  FinishPackagePictures(scene.loading);
   scene.sceneContext = wglCreateContext(dc);
   SelectPalette(dc, scene.scenePalette, FALSE);
   RealizePalette(dc);
   wglMakeCurrent(dc, scene.sceneContext);
   BuildSolid(scene, window);
-  FinishPackagePictures(scene.loading);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
 

@@ -36,18 +36,6 @@ void LoadPictures(PictureLoading& loading, const std::string& packagePath, LONG 
   EXPECT_EQ(_lclose(package), HFILE_ERROR);
 }
 
-// Opens the package at `packagePath` the way the scene window does and
-// starts loading its pictures; the loader closes `*package` at the finish.
-void StartPictures(PictureLoading& loading, const std::string& packagePath, HFILE* package) {
-  *package = _lopen(packagePath.c_str(), OF_READ);
-  ASSERT_NE(*package, HFILE_ERROR);
-  SceneSettings settings;
-  ReadSceneSettings(*package, &settings);
-  FreePackageText(ReadSaverName(*package));
-  LONG descriptionEnd = SkipPackageText(*package);
-  StartPackagePicturesForWidth(loading, 640, packagePath.c_str(), *package, descriptionEnd, settings.imageCount);
-}
-
 // Writes `contents` (or `bytes`) as the package and loads its pictures.
 void LoadPackage(PictureLoading& loading, const TestFolder& folder, const PackageContents& contents,
                  LONG clientWidth = 640, std::vector<uint8_t>* bytes = nullptr) {
@@ -278,9 +266,14 @@ TEST(PictureLoading, StartedLoadingFinishesOnceWhateverComesBetween) {
   std::string packagePath = folder.Windows("p.DAT");
   for (bool freedUnfinished : {false, true}) {
     SCOPED_TRACE(freedUnfinished);
+    HFILE package = _lopen(packagePath.c_str(), OF_READ);
+    ASSERT_NE(package, HFILE_ERROR);
+    SceneSettings settings;
+    ReadSceneSettings(package, &settings);
+    FreePackageText(ReadSaverName(package));
+    LONG descriptionEnd = SkipPackageText(package);
     PictureLoading loading;
-    HFILE package = HFILE_ERROR;
-    StartPictures(loading, packagePath, &package);
+    StartPackagePicturesForWidth(loading, 640, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
     // The caller's own file work goes on meanwhile.
     HFILE other = _lopen(packagePath.c_str(), OF_READ);
     EXPECT_NE(other, HFILE_ERROR);
@@ -297,43 +290,6 @@ TEST(PictureLoading, StartedLoadingFinishesOnceWhateverComesBetween) {
     EXPECT_EQ(_lclose(package), HFILE_ERROR);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
   }
-}
-
-// Pictures taken one at a time while the later ones convert (as the scene
-// window makes each texture): each lands in its slot, or is reported, when
-// it is awaited, once, and the finish does the rest; the reports keep
-// picture order. The budget case above, taken this way.
-TEST(PictureLoading, PicturesAwaitedInOrderLandAsTheFinishWouldLeaveThem) {
-  TestFolder folder;
-  PackageContents contents;
-  contents.settings[0] = 4;
-  contents.pictures = {ScanBomb(8192, 8192, kMaxPictureScans + 50), SizeClaim(8192, 4096), SizeClaim(8192, 8192),
-                       SizeClaim(8192, 8192)};
-  WriteHostFile(folder.Host("p.DAT"), WritePackage(contents));
-  testing::internal::CaptureStderr();
-  PictureLoading loading;
-  HFILE package = HFILE_ERROR;
-  StartPictures(loading, folder.Windows("p.DAT"), &package);
-  AwaitPackagePicture(loading, 0);
-  AwaitPackagePicture(loading, 1);
-  AwaitPackagePicture(loading, 1);  // a second wait for a picture taken does nothing
-  EXPECT_EQ(loading.pictureDib[0], nullptr);
-  EXPECT_NE(loading.pictureDib[1], nullptr);
-  PackedDib second = loading.pictureDib[1];
-  FinishPackagePictures(loading);
-  AwaitPackagePicture(loading, 2);  // after the finish: nothing
-  std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(loading.pictureDib[1], second) << "the finish took picture 2 again";
-  for (int slot = 0; slot < kMaxPackagePictures; ++slot)
-    EXPECT_EQ(loading.pictureDib[slot] != nullptr, slot == 1 || slot == 2) << "slot " << slot << ": " << said;
-  size_t first = said.find("picture 1 of "), fourth = said.find("picture 4 of ");
-  ASSERT_NE(first, std::string::npos) << said;
-  ASSERT_NE(fourth, std::string::npos) << said;
-  EXPECT_LT(first, fourth) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
-  EXPECT_EQ(_lclose(package), HFILE_ERROR);
-  EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
-  FreeLoadedPictures(loading);
 }
 
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {

@@ -50,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadPackageBanner(package, banner);
   if (strlen(banner) > kBannerMaxLength) __builtin_trap();
   SceneSettings settings;
-  ReadSceneSettings(package, &settings);
-  FreePackageText(ReadSaverName(package));
-  LONG descriptionEnd = SkipPackageText(package);
+  LONG descriptionEnd = ReadSceneHeader(package, &settings);
   PictureLoading loading;
   LoadPackagePicturesForWidth(loading, 640, path.c_str(), package, descriptionEnd, settings.imageCount, kEdgeLimit);
   DrawEachPicture(loading);

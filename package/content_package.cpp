@@ -175,6 +175,16 @@ LONG SkipPackageText(HFILE package) {
   return _llseek(package, length, FILE_CURRENT);
 }
 
+LONG ReadSceneHeader(HFILE package, SceneSettings* settings, char** name) {
+  ReadSceneSettings(package, settings);
+  char* read = ReadSaverName(package);
+  if (name != nullptr)
+    *name = read;
+  else
+    FreePackageText(read);
+  return SkipPackageText(package);
+}
+
 int PicturesToLoad(signed char imageCount) {
   if (imageCount <= 0) return 0;
   return imageCount < kMaxPackagePictures ? imageCount : kMaxPackagePictures;

@@ -79,6 +79,12 @@ char* ReadSaverName(HFILE package);
 // the position behind it, the package's `descriptionEnd`.
 LONG SkipPackageText(HFILE package);
 
+// What the scene needs of an open package before its pictures: the nine
+// settings, the name (handed to `*name` when asked, to be released with
+// FreePackageText; read and let go otherwise) and the description stepped
+// over. Returns `descriptionEnd`, where the picture loading starts.
+LONG ReadSceneHeader(HFILE package, SceneSettings* settings, char** name = nullptr);
+
 // How many directory entries the loader visits: `imageCount`, none when it
 // is 0 or negative, never more than the six slots. A declared count of 7 to
 // 127 still loads the first six (the count still chooses the solid).

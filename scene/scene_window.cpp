@@ -70,9 +70,7 @@ LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
   HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
   if (package == HFILE_ERROR) return FALSE;
   SceneSettings settings;
-  ReadSceneSettings(package, &settings);
-  FreePackageText(ReadSaverName(package));
-  LONG descriptionEnd = SkipPackageText(package);
+  LONG descriptionEnd = ReadSceneHeader(package, &settings);
   PictureLoading loading;
   LoadPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
                       TextureEdgeLimit(window));
@@ -113,9 +111,8 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   if (package == HFILE_ERROR) return -1;
   package = OpenPicturePackage(scene, package, create);
   if (package == HFILE_ERROR) return -1;
-  ReadSceneSettings(package, &scene.settings);
-  char* name = ReadSaverName(package);
-  LONG descriptionEnd = SkipPackageText(package);
+  char* name = nullptr;
+  LONG descriptionEnd = ReadSceneHeader(package, &scene.settings, &name);
   // Songs play only full-screen: the song start itself passes a preview by.
   StartSongs(window, scene.packagePath, name);
   FreePackageText(name);

@@ -79,9 +79,7 @@ double LoadThroughPackage(const std::string& packagePath, int expected) {
   auto start = std::chrono::steady_clock::now();
   HFILE package = _lopen(packagePath.c_str(), OF_READ | OF_SHARE_DENY_NONE);
   SceneSettings settings;
-  ReadSceneSettings(package, &settings);
-  FreePackageText(ReadSaverName(package));
-  LONG descriptionEnd = SkipPackageText(package);
+  LONG descriptionEnd = ReadSceneHeader(package, &settings);
   PictureLoading loading;
   LoadPackagePicturesForWidth(loading, 1920, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
   double seconds = Seconds(std::chrono::steady_clock::now() - start);

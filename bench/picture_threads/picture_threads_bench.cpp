@@ -72,9 +72,7 @@ struct Package {
 HFILE OpenPackage(const Package& package, SceneSettings* settings, LONG* descriptionEnd) {
   HFILE file = _lopen(package.windowsPath.c_str(), OF_READ | OF_SHARE_DENY_NONE);
   if (file == HFILE_ERROR) return file;
-  ReadSceneSettings(file, settings);
-  FreePackageText(ReadSaverName(file));
-  *descriptionEnd = SkipPackageText(file);
+  *descriptionEnd = ReadSceneHeader(file, settings);
   return file;
 }
 

@@ -27,9 +27,7 @@ void LoadPictures(PictureLoading& loading, const std::string& packagePath, LONG 
   HFILE package = _lopen(packagePath.c_str(), OF_READ);
   ASSERT_NE(package, HFILE_ERROR);
   SceneSettings settings;
-  ReadSceneSettings(package, &settings);
-  FreePackageText(ReadSaverName(package));
-  LONG descriptionEnd = SkipPackageText(package);
+  LONG descriptionEnd = ReadSceneHeader(package, &settings);
   LoadPackagePicturesForWidth(loading, clientWidth, packagePath.c_str(), package, descriptionEnd,
                               settings.imageCount);
   // The loader closed the package.
@@ -269,9 +267,7 @@ TEST(PictureLoading, StartedLoadingFinishesOnceWhateverComesBetween) {
     HFILE package = _lopen(packagePath.c_str(), OF_READ);
     ASSERT_NE(package, HFILE_ERROR);
     SceneSettings settings;
-    ReadSceneSettings(package, &settings);
-    FreePackageText(ReadSaverName(package));
-    LONG descriptionEnd = SkipPackageText(package);
+    LONG descriptionEnd = ReadSceneHeader(package, &settings);
     PictureLoading loading;
     StartPackagePicturesForWidth(loading, 640, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
     // The caller's own file work goes on meanwhile.

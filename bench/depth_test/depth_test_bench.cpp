@@ -8,7 +8,6 @@
 // and the share of frames the saver drew without the test.
 #include <GL/gl.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <cstdio>
 

@@ -12,11 +12,9 @@
 // (what one core must give a frame) and by the wall time measured here,
 // which a busy machine stretches (the load average is printed beside it).
 #include <stdlib.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -17,10 +17,8 @@
 // out from CPU times: each picture's on the thread converting it, the
 // workers' share as they take pictures in turn, and the window thread's own.
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>

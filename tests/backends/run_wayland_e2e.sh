@@ -52,7 +52,6 @@ start_saver() {
   pids+=("$saver")
 }
 
-
 # --- 1. weston headless ------------------------------------------------------
 # On the default socket, wayland-0 of the runtime folder, which the saver
 # finds with no WAYLAND_DISPLAY named.

@@ -309,10 +309,12 @@ def main():
         saver_link = os.path.join(scratch, "PEER.scr")
         os.symlink(engine, saver_link)
         # Three cubes: the main one orbiting, both satellites, as the frame
-        # benchmark draws them.
+        # benchmark draws them; the photos stretched onto the faces, as the
+        # peer shows them.
         subprocess.run([args.glimmerkit, "pack", "--output", package, "--name", "Peer", "--image-count", "6",
                         "--satellites", "2", "--distance", "0", "--orbit", "--orbit-step", "3", "--spin-x", "2",
-                        "--spin-y", "3", "--spin-z", "1"] + photos, check=True, stdout=subprocess.DEVNULL)
+                        "--spin-y", "3", "--spin-z", "1", "--fit", "stretch"] + photos,
+                       check=True, stdout=subprocess.DEVNULL)
         pictures = os.path.join(scratch, "pictures")
         os.makedirs(pictures)
         for photo in photos:

@@ -38,7 +38,7 @@ for colour in red lime blue yellow magenta cyan; do
   convert -size 64x64 "xc:$colour" "$work/$colour.jpg" || fail "convert could not make a picture"
   pictures+=("$work/$colour.jpg")
 done
-"$glimmerkit" pack --output "$root/vantrel/ssavers/still/still.DAT" --name "Still" --distance 0 "${pictures[@]}" \
+"$glimmerkit" pack --output "$root/vantrel/ssavers/still/still.DAT" --name "Still" --still --distance 0 "${pictures[@]}" \
   >"$work/pack.log" 2>&1 || fail "pack failed"
 GLIMMER_BACKEND=headless "$glimmerkit" snapshot "$root/vantrel/ssavers/still/still.DAT" -o "$work/headless.png" \
   --size 320x240 >"$work/snapshot.log" 2>&1 || fail "the snapshot failed"

@@ -24,7 +24,7 @@ TEST_F(Glimmerkit, PackInfoExtractRoundTrip) {
     list += " '" + Path("in" + std::to_string(i) + ".jpg") + "'";
   }
   ASSERT_EQ(Run("pack --output '" + Path("s.DAT") + "' --name 'Round Trip' --description 'Six shades' " +
-                "--banner 'Hello there' --satellites 2 --distance 3 --orbit --orbit-step -3 --spin-x 4 " +
+                "--banner 'Hello there' --fit stretch --satellites 2 --distance 3 --orbit --orbit-step -3 --spin-x 4 " +
                 "--spin-y -5 --spin-z 6 --slow-timer" + list),
             0)
       << err_;

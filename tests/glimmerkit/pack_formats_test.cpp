@@ -74,7 +74,8 @@ TEST_P(PackFormats, StoredAsAnUprightBaselineJpeg) {
   std::string written = path.substr(0, path.find('['));
   if (!WritePhoto(path, c.width, c.height, c.orientation))
     GTEST_SKIP() << "libvips here cannot write " << c.name << " (no encoder for it), so its reading is not tested";
-  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N " + c.options + " '" + written + "'"), 0) << err_;
+  // As given, unless the case asks for a fit (the later --fit counts).
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --fit stretch " + c.options + " '" + written + "'"), 0) << err_;
   EXPECT_NE(out_.find("1 converted to JPEG"), std::string::npos) << out_;
   EXPECT_EQ(out_.find("turned upright") != std::string::npos, c.orientation != 1) << out_;
 

@@ -148,7 +148,7 @@ class PackPhotos : public Glimmerkit {
   // Packs one picture as a panel and renders it as the saver shows it.
   Image Snapshot(const std::string& picture, const std::string& name) {
     std::string package = Path(name + ".DAT");
-    EXPECT_EQ(Run("pack -o '" + package + "' -n N '" + picture + "'"), 0) << err_;
+    EXPECT_EQ(Run("pack -o '" + package + "' -n N --fit stretch '" + picture + "'"), 0) << err_;
     EXPECT_EQ(Run("snapshot '" + package + "' -o '" + Path(name + ".png") + "' --size 160x120"), 0) << err_;
     return ReadPng(Path(name + ".png"));
   }
@@ -168,7 +168,8 @@ TEST_F(PackPhotos, EveryExifOrientationStandsUpright) {
       SCOPED_TRACE(what);
       std::string name = "o" + std::to_string(orientation) + (bigEndian ? "m" : "i");
       Write(Path(name + ".jpg"), WithExif(CameraPicture(orientation, kWidth, kHeight), orientation, bigEndian));
-      ASSERT_EQ(Run("pack -o '" + Path(name + ".DAT") + "' -n N '" + Path(name + ".jpg") + "'"), 0) << err_;
+      ASSERT_EQ(Run("pack -o '" + Path(name + ".DAT") + "' -n N --fit stretch '" + Path(name + ".jpg") + "'"), 0)
+          << err_;
       EXPECT_EQ(out_.find("turned upright") != std::string::npos, orientation != 1) << out_;
       std::filesystem::remove_all(Path("x"));
       Image stored = StoredPicture(Path(name + ".DAT"));
@@ -192,7 +193,7 @@ TEST_F(PackPhotos, EveryExifOrientationStandsUpright) {
 // picture loses less than a block at one edge and stays upright.
 TEST_F(PackPhotos, TurnWithPartialBlocksTrimsTheEdge) {
   Write(Path("odd.jpg"), WithExif(CameraPicture(6, 70, 36), 6, false));
-  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N '" + Path("odd.jpg") + "'"), 0) << err_;
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --fit stretch '" + Path("odd.jpg") + "'"), 0) << err_;
   EXPECT_NE(out_.find("lost a partial block"), std::string::npos) << out_;
   Image stored = StoredPicture(Path("s.DAT"));
   EXPECT_GT(stored.width, 70 - 16);
@@ -228,7 +229,9 @@ TEST_F(PackPhotos, MaxEdgeAndFitGiveTheExpectedSize) {
     SCOPED_TRACE(what);
     Write(Path("p.jpg"), CameraPicture(1, c.width, c.height));
     std::filesystem::remove_all(Path("x"));
-    ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N " + c.options + " '" + Path("p.jpg") + "'"), 0) << err_;
+    // As given, unless the case asks for a fit (the later --fit counts).
+    ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --fit stretch " + c.options + " '" + Path("p.jpg") + "'"), 0)
+        << err_;
     Image stored = StoredPicture(Path("s.DAT"));
     EXPECT_EQ(stored.width, c.storedWidth);
     EXPECT_EQ(stored.height, c.storedHeight);
@@ -238,13 +241,73 @@ TEST_F(PackPhotos, MaxEdgeAndFitGiveTheExpectedSize) {
   }
 }
 
+// With no scene option, pack makes a saver that moves and keeps each
+// photo's proportions; an option given changes its own setting alone, and
+// --still and --fit stretch give back what a package held before.
+struct SceneChoice {
+  const char* options;
+  int settings[8];  // satelliteCount to slowTimer, as info shows them
+  int storedWidth, storedHeight;  // of a 400x200 photo
+};
+
+TEST_F(PackPhotos, WithoutSceneOptionsTheSaverMovesAndPhotosKeepTheirShape) {
+  const char* names[8] = {"satelliteCount", "distanceIndex", "orbitEnabled", "orbitStep",
+                          "spinStepX",      "spinStepY",     "spinStepZ",    "slowTimer"};
+  const SceneChoice cases[] = {
+      {"", {2, 0, 0, 1, 1, 2, 0, 0}, 200, 200},
+      {"--still", {0, 1, 0, 0, 0, 0, 0, 0}, 200, 200},
+      {"--satellites 0 --spin-y -3", {0, 0, 0, 1, 1, -3, 0, 0}, 200, 200},
+      {"--orbit-step 5 --still --distance 2", {0, 2, 0, 5, 0, 0, 0, 0}, 200, 200},
+      {"--orbit --slow-timer", {2, 0, 1, 1, 1, 2, 0, 1}, 200, 200},
+      {"--fit stretch", {2, 0, 0, 1, 1, 2, 0, 0}, 400, 200},
+      {"--fit pad", {2, 0, 0, 1, 1, 2, 0, 0}, 400, 400},
+  };
+  Write(Path("p.jpg"), CameraPicture(1, 400, 200));
+  for (const SceneChoice& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::filesystem::remove_all(Path("x"));
+    ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N " + c.options + " '" + Path("p.jpg") + "'"), 0) << err_;
+    ASSERT_EQ(Run("info '" + Path("s.DAT") + "'"), 0) << err_;
+    for (int i = 0; i < 8; ++i) {
+      std::string name = names[i];
+      std::string line = name + std::string(16 - name.size(), ' ') + std::to_string(c.settings[i]) + "\n";
+      EXPECT_NE(out_.find(line), std::string::npos) << line << out_;
+    }
+    Image stored = StoredPicture(Path("s.DAT"));
+    EXPECT_EQ(stored.width, c.storedWidth);
+    EXPECT_EQ(stored.height, c.storedHeight);
+  }
+}
+
+// The default saver moves: two pictures of it a second apart differ, where
+// those of a --still one are the same.
+TEST_F(PackPhotos, WithoutSceneOptionsTwoMomentsDiffer) {
+  Write(Path("p.jpg"), CameraPicture(1, 96, 64));
+  for (const char* options : {"", "--still"}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N " + options + " '" + Path("p.jpg") + "'"), 0) << err_;
+    std::vector<uint8_t> moments[2];
+    for (int at : {0, 1}) {
+      std::string png = Path("at" + std::to_string(at) + ".png");
+      ASSERT_EQ(Run("snapshot '" + Path("s.DAT") + "' -o '" + png + "' --size 320x240 --at " +
+                    std::to_string(at * 1000)),
+                0)
+          << err_;
+      moments[at] = ReadPng(png).rgb;
+      ASSERT_FALSE(moments[at].empty());
+    }
+    EXPECT_EQ(moments[0] != moments[1], *options == '\0');
+  }
+}
+
 TEST_F(PackPhotos, ShrinkingSaysHowMuchSmallerThePicturesBecame) {
   JpegPicture big;
   big.width = 1200, big.height = 900;
   big.samples.resize(size_t(big.width) * big.height * 3);
   for (size_t i = 0; i < big.samples.size(); ++i) big.samples[i] = uint8_t((i * 7919) >> 3);  // busy, like a photo
   Write(Path("big.jpg"), EncodeJpeg(big));
-  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --max-edge 300 '" + Path("big.jpg") + "'"), 0) << err_;
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --fit stretch --max-edge 300 '" + Path("big.jpg") + "'"), 0)
+      << err_;
   EXPECT_NE(out_.find("1 shrunk, pictures"), std::string::npos) << out_;
   EXPECT_NE(out_.find("% smaller"), std::string::npos) << out_;
   EXPECT_LT(std::filesystem::file_size(Path("s.DAT")), std::filesystem::file_size(Path("big.jpg")) / 4);
@@ -257,7 +320,9 @@ TEST_F(PackPhotos, FoldersAndListsInNameOrder) {
   Write(Path("photos/notes.txt"), std::string("not a picture"));
   Write(Path("c.jpg"), CameraPicture(1, 48, 16));
   Write(Path("list.txt"), std::string("# my favourites\n\nc.jpg\n"));
-  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N '" + Path("photos") + "' --list '" + Path("list.txt") + "'"), 0)
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n N --fit stretch '" + Path("photos") + "' --list '" +
+                Path("list.txt") + "'"),
+            0)
       << err_;
   EXPECT_NE(err_.find("skipped " + Path("photos/notes.txt")), std::string::npos) << err_;
   EXPECT_NE(out_.find("3 pictures"), std::string::npos) << out_;

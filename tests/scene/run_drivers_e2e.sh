@@ -84,7 +84,7 @@ same() {
 for entry in "${cases[@]}"; do
   IFS='|' read -r name count options wait <<<"$entry"
   # shellcheck disable=SC2086  # the options are words
-  "$tool" pack --output "$work/case.DAT" --name "Case" $options "${pictures[@]:0:count}" >"$work/pack.log" 2>&1 ||
+  "$tool" pack --output "$work/case.DAT" --name "Case" --still $options "${pictures[@]:0:count}" >"$work/pack.log" 2>&1 ||
     fail "$name: pack failed"
 
   shoot "$work/case.DAT" glx "$wait"

@@ -17,7 +17,7 @@ for colour in red lime blue yellow magenta cyan; do
   convert -size 64x64 "xc:$colour" "$work/$colour.jpg" || fail "convert could not make a picture"
   pictures+=("$work/$colour.jpg")
 done
-"$tool" pack --output "$work/still.DAT" --name "Still" --distance 0 "${pictures[@]}" >"$work/pack.log" 2>&1 ||
+"$tool" pack --output "$work/still.DAT" --name "Still" --still --distance 0 "${pictures[@]}" >"$work/pack.log" 2>&1 ||
   fail "pack failed"
 "$tool" snapshot "$work/still.DAT" -o "$work/headless.png" --size 320x240 >"$work/snapshot.log" 2>&1 ||
   fail "the snapshot failed"

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -34,6 +35,26 @@ namespace {
 constexpr const char* kName = "pack";
 constexpr int kDistanceIndices = 4;  // the saver's viewing-distance table
 constexpr int kMostSatellites = 2;
+
+// The scene a package gets for each setting no option gives, chosen by
+// looking at real photos on a 1920x1080 screen. A saver must move, and its
+// photos must be large enough to see: the cube stands near (a face about 400
+// pixels high) and turns slowly enough to look at each face (1 degree a tick
+// about X, 2 about Y), and both satellites circle it (a round every 9 s at
+// 1 degree a tick), passing in front of it large and behind it small. The
+// cube itself stays at the centre: with all three circling, one often came
+// so close that it filled the screen. --still gives the settings of a
+// package that stands still: no satellite, every step 0, the middle distance.
+struct SceneDefault {
+  int byte;
+  int8_t moving;
+  int8_t still;
+};
+constexpr SceneDefault kSceneDefaults[] = {
+    {kSatelliteCountByte, 2, 0}, {kDistanceIndexByte, 0, 1}, {kOrbitEnabledByte, 0, 0},
+    {kOrbitStepByte, 1, 0},      {kSpinStepXByte, 1, 0},     {kSpinStepYByte, 2, 0},
+    {kSpinStepZByte, 0, 0},      {kSlowTimerByte, 0, 0},
+};
 
 void PrintHelp() {
   printf(
@@ -68,23 +89,34 @@ void PrintHelp() {
       "                            5 a pyramid, 6 a cube, any other count a panel\n"
       "                            (showing pictures 1 and 2); slots without a\n"
       "                            picture stay empty\n"
-      "      --satellites N        extra copies of the solid circling it, 0 to 2 (default 0)\n"
-      "      --distance N          viewing distance, 0 (near) to 3 (far) (default 1)\n"
+      "\n"
+      "The scene (a tick is 25 ms). Without these the solid stands near and turns\n"
+      "slowly, so that each face can be seen, and two satellites circle it, a round\n"
+      "every 9 s: a saver that moves, with photos large on a 1920x1080 screen. An\n"
+      "option given changes only its own setting.\n"
+      "      --satellites N        extra copies of the solid circling it, 0 to 2 (default 2)\n"
+      "      --distance N          viewing distance, 0 (near) to 3 (far) (default 0)\n"
       "      --orbit               the main solid circles the centre too\n"
-      "      --orbit-step N        degrees of orbit a tick, -128 to 127 (default 0)\n"
+      "      --orbit-step N        degrees of orbit a tick, -128 to 127 (default 1)\n"
       "      --spin-x N            degrees of spin a tick about each axis,\n"
-      "      --spin-y N              -128 to 127 (default 0)\n"
+      "      --spin-y N              -128 to 127 (defaults 1, 2 and 0)\n"
       "      --spin-z N\n"
       "      --slow-timer          a frame every 1200 ms instead of every 25 ms\n"
+      "      --still               a scene that stands still: no satellite, no spin,\n"
+      "                            no orbit, distance 1; the options above still\n"
+      "                            change their own settings\n"
+      "\n"
+      "The pictures:\n"
       "      --no-recursive        take the pictures of a folder named, not of the\n"
       "                            folders below it\n"
       "  -l, --list FILE           pictures named in FILE, one path a line (\"-\": standard\n"
       "                            input); paths are taken from FILE's folder\n"
       "      --max-edge N          shrink pictures whose longest edge exceeds N pixels\n"
       "                            (16 to 16384; 2048 is plenty for the saver)\n"
-      "      --fit crop|pad        make each picture square: crop its centre square, or\n"
-      "                            pad it with black (default: store it as it is, which\n"
-      "                            the saver stretches onto the square faces)\n"
+      "      --fit crop|pad|stretch  the faces are square: crop each picture's centre\n"
+      "                            square (the default: a solid of whole faces), pad it\n"
+      "                            with black (the whole photo, with black bars), or\n"
+      "                            store it as it is, which the saver stretches\n"
       "      --quality Q           JPEG quality of converted, shrunk or squared\n"
       "                            pictures, 1 to 100\n"
       "                            (default 90)\n"
@@ -108,6 +140,7 @@ enum LongOnly {
   kFit,
   kQuality,
   kNoRecursive,
+  kStill,
 };
 
 const option kOptions[] = {
@@ -125,6 +158,7 @@ const option kOptions[] = {
     {"spin-y", required_argument, nullptr, kSpinY},
     {"spin-z", required_argument, nullptr, kSpinZ},
     {"slow-timer", no_argument, nullptr, kSlowTimer},
+    {"still", no_argument, nullptr, kStill},
     {"list", required_argument, nullptr, 'l'},
     {"no-recursive", no_argument, nullptr, kNoRecursive},
     {"max-edge", required_argument, nullptr, kMaxEdge},
@@ -214,13 +248,19 @@ class ProgressLine {
 
 int RunPackCommand(int argc, char** argv) {
   PackageContents contents;
-  contents.settings[kDistanceIndexByte] = 1;
+  std::array<bool, 9> optionSet{};  // the scene settings an option gave
+  bool still = false;
   std::string output;
   bool named = false;
   long imageCount = -1;
   std::string error;
   PictureSources sources;
   ShapingRequest shaping;
+  // Each photo's centre square by default: a face is square, so a photo as
+  // it is would be stretched (a portrait's face squashed), and a padded one
+  // shows black bars that melt into the black around the solid, so that a
+  // cube of padded photos looks broken.
+  shaping.fit = PictureFit::kCrop;
 
   optind = 1;
   opterr = 0;
@@ -235,9 +275,13 @@ int RunPackCommand(int argc, char** argv) {
                    2);
       return false;
     };
+    auto set = [&](int byte, long to) {
+      contents.settings[byte] = static_cast<uint8_t>(static_cast<int8_t>(to));
+      optionSet[byte] = true;
+    };
     auto step = [&](int byte, const char* what) {
       if (!number(SCHAR_MIN, SCHAR_MAX, what)) return false;
-      contents.settings[byte] = static_cast<uint8_t>(static_cast<int8_t>(value));
+      set(byte, value);
       return true;
     };
     switch (option) {
@@ -257,18 +301,19 @@ int RunPackCommand(int argc, char** argv) {
         break;
       case kSatellites:
         if (!number(0, kMostSatellites, "--satellites")) return 2;
-        contents.settings[kSatelliteCountByte] = static_cast<uint8_t>(value);
+        set(kSatelliteCountByte, value);
         break;
       case kDistance:
         if (!number(0, kDistanceIndices - 1, "--distance")) return 2;
-        contents.settings[kDistanceIndexByte] = static_cast<uint8_t>(value);
+        set(kDistanceIndexByte, value);
         break;
-      case kOrbit: contents.settings[kOrbitEnabledByte] = 1; break;
+      case kOrbit: set(kOrbitEnabledByte, 1); break;
       case kOrbitStep: if (!step(kOrbitStepByte, "--orbit-step")) return 2; break;
       case kSpinX: if (!step(kSpinStepXByte, "--spin-x")) return 2; break;
       case kSpinY: if (!step(kSpinStepYByte, "--spin-y")) return 2; break;
       case kSpinZ: if (!step(kSpinStepZByte, "--spin-z")) return 2; break;
-      case kSlowTimer: contents.settings[kSlowTimerByte] = 1; break;
+      case kSlowTimer: set(kSlowTimerByte, 1); break;
+      case kStill: still = true; break;
       case 1:
         if (!AddPicturePath(optarg, &sources, &error)) return CommandError(kName, error);
         break;
@@ -283,7 +328,8 @@ int RunPackCommand(int argc, char** argv) {
       case kFit:
         if (strcmp(optarg, "crop") == 0) shaping.fit = PictureFit::kCrop;
         else if (strcmp(optarg, "pad") == 0) shaping.fit = PictureFit::kPad;
-        else return CommandError(kName, std::string("--fit takes crop or pad, not '") + optarg + "'", 2);
+        else if (strcmp(optarg, "stretch") == 0) shaping.fit = PictureFit::kAsGiven;
+        else return CommandError(kName, std::string("--fit takes crop, pad or stretch, not '") + optarg + "'", 2);
         break;
       case kQuality:
         if (!number(1, 100, "--quality")) return 2;
@@ -298,6 +344,8 @@ int RunPackCommand(int argc, char** argv) {
   }
 
   if (output.empty()) return CommandError(kName, "--output FILE is required", 2);
+  for (const SceneDefault& d : kSceneDefaults)
+    if (!optionSet[d.byte]) contents.settings[d.byte] = static_cast<uint8_t>(still ? d.still : d.moving);
   if (!named) return CommandError(kName, "--name TEXT is required", 2);
   for (int i = optind; i < argc; ++i)  // behind "--"
     if (!AddPicturePath(argv[i], &sources, &error)) return CommandError(kName, error);

@@ -24,7 +24,7 @@ convert -size 64x64 xc:red "$work/red.jpg" || fail "convert could not make a pic
 package_dir="$work/root/vantrel/ssavers/screens"
 mkdir -p "$package_dir"
 "$glimmerkit" pack --output "$package_dir/screens.DAT" --name "Screens" --banner "Glimmer on every screen" \
-  --distance 0 "$work/red.jpg" >"$work/pack.log" 2>&1 || fail "pack failed"
+  --still --distance 0 "$work/red.jpg" >"$work/pack.log" 2>&1 || fail "pack failed"
 GLIMMER_MONITORS="${two[0]},${two[1]}" "$glimmerkit" snapshot "$package_dir/screens.DAT" -o "$work/headless.png" \
   --size 2560x1024 --at 3000 >"$work/snapshot.log" 2>&1 || fail "the snapshot failed"
 convert "$work/headless.png" -crop "$scene_crop" +repage "png24:$work/headless-scenes.png" || fail "convert failed"

@@ -1,4 +1,4 @@
-// install --when-idle: the idle watcher's systemd user unit and autostart
+// install --when-idle and --desktop-themes. --when-idle: the idle watcher's systemd user unit and autostart
 // entry name the saver, the time and the folder of links; the last install
 // with it chooses the saver; uninstall of that saver removes both, of
 // another leaves them; a bad time is refused before anything is installed;
@@ -23,7 +23,7 @@ class InstallingWhenIdle : public glimmerkit_test::Installing {
   void SetUp() override {
     Installing::SetUp();
     fs::create_directory(Path("run"));
-    environment_ += "XDG_RUNTIME_DIR='" + Path("run") + "' XDG_CONFIG_HOME= ";
+    environment_ += "XDG_RUNTIME_DIR='" + Path("run") + "' XDG_CONFIG_HOME= XDG_DATA_HOME= ";
   }
   std::string Unit() { return Path("home/.config/systemd/user/glimmer-idle.service"); }
   std::string Autostart() { return Path("home/.config/autostart/glimmer-idle.desktop"); }
@@ -88,6 +88,32 @@ TEST_F(InstallingWhenIdle, FilesNotOfGlimmerkitAreLeftAlone) {
   ASSERT_EQ(Install("'" + Path("beach.DAT") + "'"), 0) << err_;
   ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_EQ(Read(Unit()), mine);
+}
+
+// --desktop-themes: the entry MATE's and XFCE's screen-saver daemons list
+// (category Screensaver, in the user's applications folder) runs the link
+// with --root, which draws in the window their daemon names; uninstall
+// removes it; a file of that name that is someone else's refuses the
+// install and stays.
+TEST_F(InstallingWhenIdle, TheDesktopThemeRunsTheSaverInTheDaemonsWindow) {
+  const std::string theme = Path("home/.local/share/applications/screensavers/glimmerkit-beach.desktop");
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "' --desktop-themes"), 0) << err_;
+  const std::string entry = Read(theme);
+  for (const std::string& line : {std::string("[Desktop Entry]"), std::string("Categories=Screensaver;"),
+                                  "Exec=\"" + Link("beach") + "\" --root", "TryExec=" + Link("beach")}) {
+    EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line << " missing from\n" << entry;
+  }
+  ASSERT_EQ(Uninstall("beach"), 0) << err_;
+  EXPECT_FALSE(fs::exists(theme));
+
+  const std::string mine = "[Desktop Entry]\nExec=/usr/bin/other\n";
+  Write(theme, mine);
+  EXPECT_NE(Install("'" + Path("beach.DAT") + "' --desktop-themes"), 0);
+  EXPECT_NE(err_.find("is not glimmerkit's"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(Folder("beach")));
+  ASSERT_EQ(Install("'" + Path("beach.DAT") + "'"), 0) << err_;
+  ASSERT_EQ(Uninstall("beach"), 0) << err_;
+  EXPECT_EQ(Read(theme), mine);
 }
 
 }  // namespace

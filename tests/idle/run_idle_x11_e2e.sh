@@ -5,7 +5,8 @@
 # time and a pointer move postpones it; once an idle spell, again after
 # input; a crashed saver is not restarted until the next input; an Inhibit
 # holds it off until UnInhibit or the caller leaving the bus; one watcher a
-# session; SIGTERM and the display going end the watcher and the saver.
+# session; SIGTERM and the display going end the watcher and the saver; the
+# session bus going ends the watcher with a message.
 set -u
 idle="$(readlink -f "$1")" saver_program="$(readlink -f "$2")" demo_root="$(readlink -f "$3")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,10 +46,15 @@ not_before() {
 
 start_xvfb 320x240
 xvfb=${pids[-1]}
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-wait_until 20 test -s "$work/bus" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+start_bus() {
+  rm -f "$work/bus"
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >>"$work/dbus.log" 2>&1 &
+  bus=$!
+  pids+=($bus)
+  wait_until 20 test -s "$work/bus" || fail "the session bus did not start"
+  export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+}
+start_bus
 
 # --- 1. refused arguments: one line naming the cause, a non-zero status ----
 # Each row: env arguments ("-" for none) | watcher arguments | the message.
@@ -166,7 +172,18 @@ window_gone "Screen Saver" || fail "the saver window stayed after the watcher en
 "$idle" --status >/dev/null 2>&1
 [ $? = 3 ] || fail "--status still finds a watcher after SIGTERM"
 
-# --- 7. the display going ends the watcher and its saver -------------------
+# --- 7. the session bus going ends the watcher with a message --------------
+start_watcher 600
+kill "$bus"
+for _ in $(seq 300); do kill -0 "$watcher" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$watcher" 2>/dev/null && fail "the watcher still runs 30 s after the session bus went"
+wait "$watcher"
+code=$?
+[ "$code" = 1 ] || fail "the watcher ended with $code, not 1, when the session bus went"
+grep -q "the session bus went away" "$work/idle.log" || fail "the watcher did not say the session bus went"
+start_bus
+
+# --- 8. the display going ends the watcher and its saver -------------------
 start_watcher 2
 window_titled "Screen Saver" 60 >/dev/null || fail "no saver window from the new watcher"
 saver=$(pgrep -P "$watcher" | head -n1)

@@ -89,6 +89,8 @@ grep -q "^selected:.0$" "$HOME/.xscreensaver" || fail "the demo is not the saver
 echo "check_deb: the demo joins and leaves a user's xscreensaver list"
 man -l "$root/usr/share/man/man1/glimmerkit.1.gz" >/dev/null 2>&1 || fail "glimmerkit(1) does not format"
 man -l "$root/usr/share/man/man1/glimmer-saver.1.gz" >/dev/null 2>&1 || fail "glimmer-saver(1) does not format"
+man -l "$root/usr/share/man/man1/glimmer-idle.1.gz" >/dev/null 2>&1 || fail "glimmer-idle(1) does not format"
+"$root/usr/bin/glimmer-idle" --version | grep -q '^glimmer-idle ' || fail "glimmer-idle --version"
 
 "${dpkg_do[@]}" -r glimmerkit >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r failed"; }
 for f in $ours; do

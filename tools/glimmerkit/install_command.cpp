@@ -23,7 +23,9 @@
 
 #include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/desktop_themes.h"
 #include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/idle_autostart.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/photo_set_files.h"
@@ -67,16 +69,27 @@ void PrintHelp() {
       "      --select        with --xscreensaver: make it the one saver xscreensaver\n"
       "                      shows (mode: one, selected: its place in the list);\n"
       "                      glimmerkit uninstall gives the old choice back\n"
+      "      --desktop-themes\n"
+      "                      list the saver in the screen-saver settings of MATE\n"
+      "                      and XFCE (an entry in\n"
+      "                      ~/.local/share/applications/screensavers/)\n"
+      "      --when-idle [MINUTES]\n"
+      "                      start this saver after MINUTES (1 to 1440, default\n"
+      "                      10) of idle time, by the idle watcher glimmer-idle\n"
+      "                      started with the session (a systemd user unit and an\n"
+      "                      autostart entry; see man glimmer-idle)\n"
       "      --version       the version\n"
       "  -h, --help          this text\n");
 }
 
-enum LongOnly { kBinDir = 256, kSaver, kXscreensaver, kSelect };
+enum LongOnly { kBinDir = 256, kSaver, kXscreensaver, kSelect, kWhenIdle, kDesktopThemes };
 
 const option kOptions[] = {
     {"name", required_argument, nullptr, 'n'},       {"bin-dir", required_argument, nullptr, kBinDir},
     {"saver", required_argument, nullptr, kSaver},   {"force", no_argument, nullptr, 'f'},
     {"xscreensaver", no_argument, nullptr, kXscreensaver}, {"select", no_argument, nullptr, kSelect},
+    {"when-idle", optional_argument, nullptr, kWhenIdle},
+    {"desktop-themes", no_argument, nullptr, kDesktopThemes},
     {"help", no_argument, nullptr, 'h'},                  {nullptr, 0, nullptr, 0},
 };
 
@@ -194,6 +207,14 @@ int RunInstallCommand(int argc, char** argv) {
   std::string name, saverGiven;
   fs::path binFolder = DefaultProgramsFolder();
   bool force = false, xscreensaver = false, select = false;
+  int whenIdle = 0;
+  bool desktopThemes = false;
+  std::vector<std::string> joined = JoinWhenIdleMinutes(argc, argv);
+  std::vector<char*> arguments;
+  for (std::string& argument : joined) arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
+  argc = int(joined.size());
+  argv = arguments.data();
   optind = 1;
   opterr = 0;
   int option;
@@ -205,6 +226,13 @@ int RunInstallCommand(int argc, char** argv) {
       case 'f': force = true; break;
       case kXscreensaver: xscreensaver = true; break;
       case kSelect: select = true; break;
+      case kDesktopThemes: desktopThemes = true; break;
+      case kWhenIdle:
+        whenIdle = kDefaultIdleMinutes;
+        if (optarg != nullptr && !ParseIdleMinutes(optarg, &whenIdle))
+          return CommandError(kName, std::string("--when-idle: '") + optarg +
+                                         "' is not a whole number of minutes from 1 to 1440", 2);
+        break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -256,6 +284,9 @@ int RunInstallCommand(int argc, char** argv) {
   }
   fs::path engine = FindSaverEngine(saverGiven, &error);
   if (engine.empty()) return CommandError(kName, error);
+  if (whenIdle > 0 && !CheckIdleStart(fs::absolute(binFolder), &error)) return CommandError(kName, error);
+  if (desktopThemes && !CheckDesktopTheme(name, fs::absolute(binFolder) / (name + ".scr"), &error))
+    return CommandError(kName, error);
 
   std::error_code failure;
   fs::path savers = InstalledSaversFolder();
@@ -370,6 +401,14 @@ int RunInstallCommand(int argc, char** argv) {
     printf("  xscreensaver:  %s (in the list of ~/.xscreensaver; --select makes it the one shown, "
            "uninstall undoes both)\n",
            command.c_str());
+  if (desktopThemes) {
+    if (!WriteDesktopTheme(name, link, &error)) return CommandError(kName, error);
+    printf("  desktop theme: %s (MATE and XFCE screen-saver settings)\n", DesktopThemePath(name).c_str());
+  }
+  std::string idleStart;
+  if (whenIdle > 0 && !SetUpIdleStart(name, binFolder, whenIdle, &idleStart, &error))
+    return CommandError(kName, error);
+  printf("%s", idleStart.c_str());
   printf("  remove it:     glimmerkit uninstall %s%s\n", name.c_str(),
          binFolder == DefaultProgramsFolder() ? "" : (" --bin-dir " + binFolder.string()).c_str());
   return 0;

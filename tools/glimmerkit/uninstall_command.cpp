@@ -13,7 +13,9 @@
 #include "platform/file_limits.h"
 #include "songs/sound_setting.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/desktop_themes.h"
 #include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/idle_autostart.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/saver_lock.h"
@@ -32,9 +34,10 @@ void PrintHelp() {
       "\n"
       "Removes the saver NAME: its folder in the data root, the link NAME.scr, its\n"
       "entry in ~/.xscreensaver (giving back the file as it was before the first\n"
-      "install when no other saver's entry is left) and its settings. A NAME.scr\n"
-      "that is not a link to the saver engine is someone else's: then nothing is\n"
-      "removed, unless forced.\n"
+      "install when no other saver's entry is left), its settings, its desktop\n"
+      "theme, and the idle watcher's start with the session when it starts this\n"
+      "saver. A NAME.scr that is not a link to the saver engine is someone\n"
+      "else's: then nothing is removed, unless forced.\n"
       "\n"
       "      --bin-dir DIR   where the link is (default ~/.local/bin)\n"
       "      --saver PATH    the engine the link points at, when it is not named\n"
@@ -140,6 +143,8 @@ int RunUninstallCommand(int argc, char** argv) {
   if (edited) removed += "; its entry in " + XscreensaverFilePath();
   if (!settingsName.empty() && DeleteSaverSettings(settingsName.c_str()) == ERROR_SUCCESS)
     removed += "; its settings";
+  if (RemoveDesktopTheme(name)) removed += "; its desktop theme";
+  if (RemoveIdleStartOf(name)) removed += "; the idle watcher's start with the session";
   if (removed.empty()) return CommandError(kName, "no saver named " + name + " is installed" + left);
   printf("glimmerkit uninstall: removed %s:%s%s\n", name.c_str(), removed.c_str(), left.c_str());
   return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/glimmerkit/replace_file.h"
+#include "tools/glimmerkit/saver_lock.h"
 
 namespace {
 
@@ -294,6 +295,10 @@ bool EditXscreensaverFile(const std::string& given, const std::string& command, 
   *changed = false;
   std::string path;
   if (!FollowLinks(given, &path, error)) return false;
+  // One edit at a time, from reading the file to writing it: savers
+  // installed or uninstalled at once each keep their change.
+  SaverLock lock;
+  if (!lock.TakeFile(given + ".glimmerkit-lock", error)) return false;
   // What the file was before the first install: its bytes in the backup,
   // or, where there was no file, the mark that glimmerkit made it. Either
   // is written once, by the install that finds neither, and goes with the

@@ -40,8 +40,9 @@ enum class XscreensaverEdit {
   kRemove,     // remove the entry
 };
 
-// Edits the file at `path` (HOME's .xscreensaver unless given); the new text
-// replaces it whole, keeping its mode. The first edit records the file as
+// Edits the file at `path` (HOME's .xscreensaver unless given), holding the
+// lock PATH.glimmerkit-lock from reading to writing; the new text replaces
+// it whole and at once (a temporary file renamed over it), keeping its mode. The first edit records the file as
 // it was: its bytes in PATH.glimmerkit-backup, or, when there was none, the
 // empty mark PATH.glimmerkit-made; later edits leave that record alone, so
 // it always tells the file from before glimmerkit touched it, whichever

@@ -122,4 +122,56 @@ TEST_F(AtOnce, TenSaversComeAndGoTogetherKeepingEveryEntry) {
   }
 }
 
+// An install and an uninstall of one saver queued behind its lock: whichever
+// goes second finds what the first left, so the saver ends whole or gone.
+TEST_F(AtOnce, AnUninstallQueuedBehindAnInstallEndsWithAWholeSaverOrNone) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    int lock = HoldSaverLock("beach");
+    test_support::Child install = StartInstall("--xscreensaver '" + Path("beach.DAT") + "'");
+    ASSERT_TRUE(WaitUntilQueued(install.pid));
+    test_support::Child uninstall = StartUninstall("beach");
+    ASSERT_TRUE(WaitUntilQueued(uninstall.pid));
+    close(lock);  // the file stays: the first in the queue, the install, goes first most often
+    test_support::ChildRun installed = Finish(install), uninstalled = Finish(uninstall);
+    EXPECT_EQ(installed.exitStatus, 0) << installed.errors;
+    std::string state = State("beach");
+    if (uninstalled.exitStatus == 0) {
+      EXPECT_EQ(state, "removed") << uninstalled.output;
+    } else {
+      // It went first, and found nothing to remove.
+      EXPECT_EQ(uninstalled.exitStatus, 1);
+      EXPECT_NE(uninstalled.errors.find("no saver named beach is installed"), std::string::npos)
+          << uninstalled.errors;
+      EXPECT_EQ(state, "installed");
+      ASSERT_EQ(Uninstall("beach"), 0) << err_;
+    }
+  }
+}
+
+// Two uninstalls of one saver queued behind its lock: one removes it, the
+// other says there is none, and no failure is reported as a success.
+TEST_F(AtOnce, TwoQueuedUninstallsRemoveTheSaverOnce) {
+  ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
+  int lock = HoldSaverLock("beach");
+  test_support::Child first = StartUninstall("beach");
+  ASSERT_TRUE(WaitUntilQueued(first.pid));
+  test_support::Child second = StartUninstall("beach");
+  ASSERT_TRUE(WaitUntilQueued(second.pid));
+  ReleaseSaverLock("beach", lock);
+  test_support::ChildRun runs[2] = {Finish(first), Finish(second)};
+  EXPECT_EQ(State("beach"), "removed");
+  EXPECT_EQ((runs[0].exitStatus == 0) + (runs[1].exitStatus == 0), 1)
+      << runs[0].errors << "\n" << runs[1].errors;
+  for (const test_support::ChildRun& run : runs) {
+    if (run.exitStatus == 0) {
+      EXPECT_NE(run.output.find("removed beach"), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_NE(run.errors.find("no saver named beach is installed"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(run.errors.find("Success"), std::string::npos) << run.errors;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // set: the set goes with the package as NAME.set, counts with it, and goes
 // with it; a member that is no package, or a link, is refused or left out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -67,6 +68,29 @@ TEST_F(InstallingASet, TheSetGoesWithThePackageCountsAndGoesAgain) {
   ASSERT_EQ(Uninstall("trip"), 0) << err_;
   EXPECT_FALSE(fs::exists(Folder("trip")));
   EXPECT_TRUE(fs::exists(Path("holiday.set/002.DAT")));  // the source is the user's
+}
+
+// A set installed again with one member changed: the members that are the
+// same are kept, not copied again (the same files), and only the changed
+// one is new.
+TEST_F(InstallingASet, AChangedSetKeepsTheMembersThatAreTheSame) {
+  MakeSet(3);
+  ASSERT_EQ(Install("--name trip '" + Path("holiday.DAT") + "'"), 0) << err_;
+  auto inode = [&](const std::string& file) {
+    struct stat info {};
+    EXPECT_EQ(stat((Folder("trip") + "/" + file).c_str(), &info), 0) << file;
+    return info.st_ino;
+  };
+  const char* const files[] = {"trip.DAT", "trip.set/002.DAT", "trip.set/003.DAT", "trip.set/004.DAT"};
+  std::vector<ino_t> before;
+  for (const char* file : files) before.push_back(inode(file));
+  Write(Path("holiday.set/003.DAT"), Package("Holiday", 200));
+  ASSERT_EQ(Install("--force --name trip '" + Path("holiday.DAT") + "'"), 0) << err_;
+  for (size_t i = 0; i < before.size(); ++i) {
+    bool changed = std::string(files[i]) == "trip.set/003.DAT";
+    EXPECT_EQ(inode(files[i]) == before[i], !changed) << files[i];
+  }
+  EXPECT_EQ(Read(Folder("trip") + "/trip.set/003.DAT"), Read(Path("holiday.set/003.DAT")));
 }
 
 struct BadMember {

@@ -77,6 +77,7 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
   // so they cost nothing unless read.
   mkfifo(Path("fifo.mid").c_str(), 0600);
   symlink("/dev/zero", Path("zero.mid").c_str());
+  symlink("/proc/self/pagemap", Path("endless.mid").c_str());
   const std::pair<const char*, uint64_t> sparse[] = {{"big.mid", platform::kMaxSongFileBytes + 1},
                                                      {"huge.mid", 1ull << 30}};
   for (const auto& [file, size] : sparse) {
@@ -118,6 +119,9 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
        std::to_string(platform::kMaxSongFileBytes + 1) + " bytes, more than the " +
            std::to_string(platform::kMaxSongFileBytes) + " a song may have"},
       {"song of 1 GiB", "'" + Path("other.DAT") + "' '" + Path("huge.mid") + "'", 1, "1073741824 bytes, more than"},
+      // A file of /proc claims no size and never ends: the limit holds while reading.
+      {"song that never ends", "'" + Path("other.DAT") + "' '" + Path("endless.mid") + "'", 1,
+       "more than the " + std::to_string(platform::kMaxSongFileBytes) + " a song may have"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,63 @@ class Installing : public glimmerkit_test::Glimmerkit {
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+  }
+};
+
+// Uninstalls too, with the settings file of savers in the scratch folder.
+class Uninstalling : public Installing {
+ protected:
+  void SetUp() override {
+    Installing::SetUp();
+    environment_ += "GLIMMER_REGISTRY='" + Path("user.reg") + "' ";
+  }
+
+  // Every entry below home but the folder of links install makes, with its
+  // bytes (a link: where it points).
+  std::map<std::string, std::string> Home() {
+    std::map<std::string, std::string> entries;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(Path("home"), ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+      std::string name = it->path().string().substr(Path("home").size());
+      if (name.rfind("/.local", 0) == 0) continue;
+      fs::file_status status = fs::symlink_status(it->path(), ignored);
+      char mode[16];
+      snprintf(mode, sizeof mode, "(%04o) ", unsigned(status.permissions()));
+      entries[name] = fs::is_symlink(status)        ? "-> " + fs::read_symlink(it->path(), ignored).string()
+                      : fs::is_regular_file(status) ? mode + Read(it->path().string())
+                                                    : "(folder)";
+    }
+    return entries;
+  }
+
+  // The homes ~/.xscreensaver is found in.
+  enum class Kind {
+    kNone,    // there is none
+    kOwn,     // the user's own file, writable by the user's group too
+    kEmpty,   // an empty file
+    kLinked,  // a link into a folder of dotfiles, its file showing programs at random
+  };
+  static const char* KindName(Kind kind) {
+    const char* names[] = {"no file", "the user's file", "an empty file", "a linked file"};
+    return names[int(kind)];
+  }
+  // A fresh home of that kind.
+  void MakeHome(Kind kind) {
+    fs::remove_all(Path("home"));
+    fs::create_directories(Path("home/dotfiles"));
+    const std::string file = Path("home/.xscreensaver");
+    if (kind == Kind::kOwn) {
+      Write(file, std::string(kXscreensaverFile));
+      fs::permissions(file, fs::perms(0664));
+    }
+    if (kind == Kind::kEmpty) Write(file, std::string());
+    if (kind == Kind::kLinked) {
+      fs::create_symlink("dotfiles/xscreensaver", file);
+      Write(Path("home/dotfiles/xscreensaver"),
+            std::string("mode:\t\trandom\nselected:\t1\nprograms:\t\\\n\t\tmaze -root\t\\n\\\n"
+                        "\t\tnoseguy -root\t\\n\\\n\n"));
+    }
   }
 };
 

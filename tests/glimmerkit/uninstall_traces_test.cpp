@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,33 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using glimmerkit_test::Installing;
+using glimmerkit_test::Uninstalling;
 using glimmerkit_test::kXscreensaverFile;
-
-class Uninstalling : public Installing {
- protected:
-  void SetUp() override {
-    Installing::SetUp();
-    environment_ += "GLIMMER_REGISTRY='" + Path("user.reg") + "' ";
-  }
-
-  // Every entry below home but the folder of links install makes, with its
-  // bytes (a link: where it points).
-  std::map<std::string, std::string> Home() {
-    std::map<std::string, std::string> entries;
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(Path("home"), ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-      std::string name = it->path().string().substr(Path("home").size());
-      if (name.rfind("/.local", 0) == 0) continue;
-      fs::file_status status = fs::symlink_status(it->path(), ignored);
-      entries[name] = fs::is_symlink(status)        ? "-> " + fs::read_symlink(it->path(), ignored).string()
-                      : fs::is_regular_file(status) ? Read(it->path().string())
-                                                    : "(folder)";
-    }
-    return entries;
-  }
-};
 
 struct TraceCase {
   const char* name;
@@ -89,6 +66,45 @@ TEST_F(Uninstalling, LeavesTheUsersFilesAsBeforeTheFirstInstall) {
     }
     ASSERT_EQ(Uninstall("beach"), 0) << err_;
     EXPECT_EQ(Home(), before);
+  }
+}
+
+// Several savers come and go in every order, each chosen as the one shown or
+// not: once the last is gone, ~/.xscreensaver is byte for byte what it was
+// (or absent), its mode too, and nothing glimmerkit kept is left. On the way,
+// the file lists every saver installed and no other.
+TEST_F(Uninstalling, EveryOrderOfSeveralSaversGivesTheFileBack) {
+  // "+a*": install a with --select, "+a": install a, "-a": uninstall a.
+  const char* const orders[] = {
+      "+a* +b -a -b",          "+a +b* -a -b",          "+a* +b* -a -b",        "+a* +b* -b -a",
+      "+a +b -b -a",           "+a* -a +b -b",          "+a +b +a* -b -a",      "+a* +b -a +c* -b -c",
+      "+a +b* +c -b -c -a",    "+a* +b* +c* -b -a -c",  "+a* +b* +c* -c -b -a", "+a +b +c* -a -c -b",
+  };
+  const Kind kinds[] = {Kind::kNone, Kind::kOwn, Kind::kEmpty, Kind::kLinked};
+  for (Kind kind : kinds) {
+    for (const char* order : orders) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + order);
+      MakeHome(kind);
+      const std::map<std::string, std::string> before = Home();
+      std::set<std::string> installed;
+      std::stringstream steps(order);
+      for (std::string step; steps >> step;) {
+        std::string name = step.substr(1, 1);
+        if (step[0] == '+') {
+          std::string options = step.size() > 2 ? "--xscreensaver --select" : "--xscreensaver";
+          ASSERT_EQ(Install(options + " --name " + name + " '" + Path("beach.DAT") + "'"), 0) << step << err_;
+          installed.insert(name);
+        } else {
+          ASSERT_EQ(Uninstall(name), 0) << step << err_;
+          installed.erase(name);
+        }
+        std::string text = Read(Path("home/.xscreensaver"));
+        for (const char* saver : {"a", "b", "c"})
+          EXPECT_EQ(text.find(Link(saver) + " --root") != std::string::npos, installed.count(saver) == 1)
+              << "after " << step << ", " << saver << " in\n" << text;
+      }
+      EXPECT_EQ(Home(), before);
+    }
   }
 }
 

@@ -3,7 +3,10 @@
 // engine into a folder of programs. Everything is checked first; the files
 // are put together in a hidden folder beside their place and moved there in
 // one step, so an install that fails leaves nothing half-made, and a
-// replaced saver comes back when its replacement fails. One install of a
+// replaced saver comes back when its replacement fails. Packages are checked
+// mapped and every file is compared and copied a buffer at a time, so memory
+// stays small whatever the size of a photo set; a file the saver holds
+// already, byte for byte, is kept (linked) rather than copied. One install of a
 // saver runs at a time (a lock per saver), and it first clears what one
 // that was cut off left behind.
 #include <getopt.h>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,7 +28,6 @@
 #include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/desktop_themes.h"
-#include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/idle_autostart.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/package_inspector.h"
@@ -33,6 +36,7 @@
 #include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
 #include "tools/glimmerkit/staging_leftovers.h"
+#include "tools/glimmerkit/streamed_files.h"
 #include "tools/glimmerkit/xscreensaver_programs.h"
 #include "win32.h"
 
@@ -100,43 +104,56 @@ bool IsSongName(const std::string& name) {
 }
 
 // The files of the saver's folder: name (a set's members "NAME.set/002.DAT")
-// -> bytes.
-using FolderFiles = std::map<std::string, std::string>;
+// -> the file it is copied from, and the most bytes it may have. Files are
+// copied a buffer at a time, never held whole.
+struct Source {
+  fs::path path;
+  uint64_t largest;
+  const char* kind;
+};
+using FolderFiles = std::map<std::string, Source>;
 
-// Reads a regular file of at most `largest` bytes (the most a `kind` may
-// have), nothing of a larger one.
-bool ReadWhole(const fs::path& path, uint64_t largest, const char* kind, std::string* bytes, std::string* error) {
+// Checks the package at `path` as the saver reads it, mapped rather than
+// read, and says why when it is refused.
+bool CheckPackage(const fs::path& path, PackageReport* report) {
   std::error_code failure;
-  if (fs::is_directory(path, failure)) return *error = path.string() + ": is a directory", false;
-  std::vector<uint8_t> data;
-  if (!ReadFileBytes(path.string(), &data, error, largest, kind)) return false;
-  bytes->assign(data.begin(), data.end());
+  std::string error;
+  if (fs::is_directory(path, failure)) return CommandError(kName, path.string() + ": is a directory"), false;
+  if (!CheckFileBounded(path, platform::kMaxPackageFileBytes, "a package", &error))
+    return CommandError(kName, error), false;
+  PackageFile file;
+  if (!file.Open(path.string(), &error)) return CommandError(kName, error), false;
+  *report = InspectPackage(file.data(), file.size());
+  if (RefuseNonPackage(kName, path.string(), *report)) return false;
+  if (!report->problems.empty()) {
+    CommandError(kName, path.string() + ": not a package the saver can show: " + report->problems[0] +
+                            " (glimmerkit info tells more)");
+    return false;
+  }
   return true;
 }
 
-// What the folder holds now, when every entry is a plain file or a folder
-// of them (a photo set), named with `prefix` before.
-bool ReadFolder(const fs::path& folder, FolderFiles* files, const std::string& prefix = "") {
+// The files the folder holds now, by name, when every entry is a plain
+// file or a folder of them (a photo set), named with `prefix` before.
+bool ListFolder(const fs::path& folder, std::map<std::string, fs::path>* files, const std::string& prefix = "") {
   std::error_code failure;
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
-    std::string name = prefix + it->path().filename().string(), bytes, ignored;
+    std::string name = prefix + it->path().filename().string();
     if (prefix.empty() && it->is_directory(failure) && !it->is_symlink(failure)) {
-      if (!ReadFolder(it->path(), files, name + "/")) return false;
+      if (!ListFolder(it->path(), files, name + "/")) return false;
       continue;
     }
-    if (!it->is_regular_file(failure) ||
-        !ReadWhole(it->path(), platform::kMaxPackageFileBytes, "a package", &bytes, &ignored))
-      return false;
-    (*files)[name] = bytes;
+    if (!it->is_regular_file(failure) || it->is_symlink(failure)) return false;
+    (*files)[name] = it->path();
   }
   return !failure;
 }
 
-// Reads the members of the package's photo set into `files` as
-// NAME.set/NNN.DAT, each checked as the package is. Adds the pictures they
-// hold to `pictures`. False, having said why, when one is refused.
-bool ReadPhotoSet(const fs::path& packagePath, const std::string& name, FolderFiles* files, size_t* pictures,
-                  int* members) {
+// Checks the members of the package's photo set and adds them to `files`
+// as NAME.set/NNN.DAT, and the pictures they hold to `pictures`. False,
+// having said why, when one is refused.
+bool CheckPhotoSet(const fs::path& packagePath, const std::string& name, FolderFiles* files, size_t* pictures,
+                   int* members) {
   std::vector<fs::path> found;
   std::string error;
   if (!ListPhotoSetMembers(PhotoSetFolder(packagePath), &found, &error)) {
@@ -144,18 +161,9 @@ bool ReadPhotoSet(const fs::path& packagePath, const std::string& name, FolderFi
     return false;
   }
   for (const fs::path& member : found) {
-    std::string& bytes = (*files)[name + ".set/" + member.filename().string()];
-    if (!ReadWhole(member, platform::kMaxPackageFileBytes, "a package", &bytes, &error)) {
-      CommandError(kName, error);
-      return false;
-    }
-    PackageReport report = InspectPackage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    if (RefuseNonPackage(kName, member.string(), report)) return false;
-    if (!report.problems.empty()) {
-      CommandError(kName, member.string() + ": not a package the saver can show: " + report.problems[0] +
-                              " (glimmerkit info tells more)");
-      return false;
-    }
+    PackageReport report;
+    if (!CheckPackage(member, &report)) return false;
+    (*files)[name + ".set/" + member.filename().string()] = {member, platform::kMaxPackageFileBytes, "a package"};
     for (const PictureReport& picture : report.pictures) *pictures += picture.offset != 0;
   }
   *members = int(found.size());
@@ -250,22 +258,17 @@ int RunInstallCommand(int argc, char** argv) {
   std::string error;
   if (!IsSafeSaverName(name, &error)) return CommandError(kName, error + " (choose one with --name)", 2);
 
-  // Everything the saver's folder will hold, read and checked first.
+  // Everything the saver's folder will hold, checked first.
   FolderFiles files;
-  if (!ReadWhole(packagePath, platform::kMaxPackageFileBytes, "a package", &files[name + ".DAT"], &error))
-    return CommandError(kName, error);
-  const std::string& package = files[name + ".DAT"];
-  PackageReport report = InspectPackage(std::vector<uint8_t>(package.begin(), package.end()));
-  if (RefuseNonPackage(kName, packagePath.string(), report)) return 1;
-  if (!report.problems.empty())
-    return CommandError(kName, packagePath.string() + ": not a package the saver can show: " + report.problems[0] +
-                                   " (glimmerkit info tells more)");
+  PackageReport report;
+  if (!CheckPackage(packagePath, &report)) return 1;
+  files[name + ".DAT"] = {packagePath, platform::kMaxPackageFileBytes, "a package"};
   // What info notes, install says too: legal, but the user may want to know.
   for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit install: note: %s\n", note.c_str());
   size_t pictures = 0;
   for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
   int members = 0;
-  if (!ReadPhotoSet(packagePath, name, &files, &pictures, &members)) return 1;
+  if (!CheckPhotoSet(packagePath, name, &files, &pictures, &members)) return 1;
   int songs = argc - optind - 1;
   for (int i = 0; i < songs; ++i) {
     fs::path song = argv[optind + 1 + i];
@@ -279,8 +282,8 @@ int RunInstallCommand(int argc, char** argv) {
       file = number + extension;
     }
     if (files.count(file)) return CommandError(kName, song.string() + ": a second song named " + file);
-    if (!ReadWhole(song, platform::kMaxSongFileBytes, "a song", &files[file], &error))
-      return CommandError(kName, error);
+    if (!CheckFileBounded(song, platform::kMaxSongFileBytes, "a song", &error)) return CommandError(kName, error);
+    files[file] = {song, platform::kMaxSongFileBytes, "a song"};
   }
   fs::path engine = FindSaverEngine(saverGiven, &error);
   if (engine.empty()) return CommandError(kName, error);
@@ -321,9 +324,16 @@ int RunInstallCommand(int argc, char** argv) {
 
   // An install that is there already changes nothing; a different saver of
   // the same name is replaced only when asked.
-  FolderFiles present;
+  // Files the folder holds already, byte for byte, are not copied again.
+  std::map<std::string, fs::path> present;
   bool folderThere = fs::exists(fs::symlink_status(folder, failure));
-  bool sameFolder = folderThere && ReadFolder(folder, &present) && present == files;
+  bool listed = folderThere && ListFolder(folder, &present);
+  std::set<std::string> identical;
+  for (const auto& [file, source] : files) {
+    auto there = present.find(file);
+    if (there != present.end() && SameFileBytes(there->second, source.path)) identical.insert(file);
+  }
+  bool sameFolder = listed && present.size() == files.size() && identical.size() == files.size();
   bool linkThere = fs::exists(fs::symlink_status(link, failure));
   bool sameLink = LinksTo(link, engine);
   if (!force && folderThere && !sameFolder)
@@ -342,9 +352,11 @@ int RunInstallCommand(int argc, char** argv) {
     undo.Add([stage](std::error_code& e) { fs::remove_all(stage, e); });
     if (members > 0 && mkdir((stage / (name + ".set")).c_str(), 0755) != 0)
       return CommandError(kName, "cannot write in " + stage.string() + ": " + strerror(errno));
-    for (const auto& [file, bytes] : files)
-      if (!WriteFileBytes((stage / file).string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), &error))
-        return CommandError(kName, error);
+    for (const auto& [file, source] : files) {
+      fs::path to = stage / file;
+      if (identical.count(file) != 0 && ::link(present[file].c_str(), to.c_str()) == 0) continue;
+      if (!CopyFileBounded(source.path, to, source.largest, source.kind, &error)) return CommandError(kName, error);
+    }
     if (folderThere) {
       std::string aside = (savers / ("." + name + ".replaced-XXXXXX")).string();
       if (mkdtemp(aside.data()) == nullptr || rename(folder.c_str(), aside.c_str()) != 0)

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error) {
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error,
+                 bool exactMode) {
   std::error_code failure;
   if (std::filesystem::is_directory(path, failure)) return *error = path + ": is a directory", false;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -19,7 +20,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode,
   if (fd < 0) return *error = "cannot write in " + folder + ": " + strerror(errno), false;
   mode_t mask = umask(0);  // the new file gets the mode a plain create would give it
   umask(mask);
-  bool written = fchmod(fd, mode & ~mask) == 0;
+  bool written = fchmod(fd, exactMode ? mode : mode & ~mask) == 0;
   for (size_t done = 0; written && done < bytes.size();) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

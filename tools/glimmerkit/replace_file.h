@@ -6,4 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error);
+// The file gets `mode` less the umask, as a newly made file would; with
+// `exactMode`, `mode` itself (a file rewritten keeps the mode it had).
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, std::string* error,
+                 bool exactMode = false);

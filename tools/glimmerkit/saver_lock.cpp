@@ -9,8 +9,11 @@
 #include <cstring>
 
 bool SaverLock::Take(const std::filesystem::path& savers, const std::string& name, std::string* error) {
+  return TakeFile((savers / ("." + name + ".lock")).string(), error);
+}
+
+bool SaverLock::TakeFile(const std::string& path, std::string* error) {
   Release();
-  std::string path = (savers / ("." + name + ".lock")).string();
   for (;;) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return *error = "cannot make the lock " + path + ": " + strerror(errno), false;

@@ -100,6 +100,17 @@ int RunUninstallCommand(int argc, char** argv) {
   std::string ignored;
   fs::path engine = saverGiven.empty() ? FindSaverEngine("", &ignored) : fs::absolute(saverGiven, failure);
 
+  // Not while an install or uninstall of the same saver is under way, and
+  // what is there is looked at only once the lock is held; what an install
+  // that was cut off left goes too.
+  SaverLock lock;
+  std::string removed;
+  if (fs::is_directory(InstalledSaversFolder(), failure)) {
+    if (!lock.Take(InstalledSaversFolder(), name, &error)) return CommandError(kName, error);
+    if (int cleaned = CleanStagingLeftovers(InstalledSaversFolder(), name))
+      removed += " " + std::to_string(cleaned) + " folder" + (cleaned == 1 ? "" : "s") + " left by an install cut off;";
+  }
+
   // Someone else's NAME.scr: nothing is removed unless forced, so that the
   // saver's folder does not go while its name is taken.
   bool linkThere = fs::exists(fs::symlink_status(link, failure));
@@ -114,15 +125,6 @@ int RunUninstallCommand(int argc, char** argv) {
     if (!linked) left = "; left " + link.string() + ": not a link";
   }
 
-  // Not while an install of the same saver is under way; what one that was
-  // cut off left goes too.
-  SaverLock lock;
-  std::string removed;
-  if (fs::is_directory(InstalledSaversFolder(), failure)) {
-    if (!lock.Take(InstalledSaversFolder(), name, &error)) return CommandError(kName, error);
-    if (int cleaned = CleanStagingLeftovers(InstalledSaversFolder(), name))
-      removed += " " + std::to_string(cleaned) + " folder" + (cleaned == 1 ? "" : "s") + " left by an install cut off;";
-  }
   // Only what install makes: a folder with the package, a link.
   std::string settingsName;
   if (fs::is_regular_file(folder / (name + ".DAT"), failure)) {
@@ -131,10 +133,12 @@ int RunUninstallCommand(int argc, char** argv) {
       return CommandError(kName, "cannot remove " + folder.string() + ": " + failure.message());
     removed += " " + folder.string();
   }
+  // A link gone since it was looked at (someone else removed it) is no
+  // failure; only a link that stays is.
   if (linked) {
-    if (!fs::remove(link, failure))
-      return CommandError(kName, "cannot remove " + link.string() + ": " + failure.message());
-    removed += " " + link.string();
+    bool gone = fs::remove(link, failure);
+    if (failure) return CommandError(kName, "cannot remove " + link.string() + ": " + failure.message());
+    if (gone) removed += " " + link.string();
   }
   bool edited = false;
   if (!EditXscreensaverFile(XscreensaverFilePath(), XscreensaverCommand(link), XscreensaverEdit::kRemove, &edited,

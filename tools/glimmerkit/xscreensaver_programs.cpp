@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/glimmerkit/replace_file.h"
+#include "tools/glimmerkit/saver_lock.h"
 
 namespace {
 
@@ -279,6 +280,14 @@ bool ReadSettings(const std::string& path, std::string* text, bool* there, mode_
   return true;
 }
 
+// True when a program of the list runs a saver glimmerkit installed: a
+// link NAME.scr run with --root, as XscreensaverCommand writes it.
+bool HoldsInstalledSaver(const std::string& text) {
+  for (const std::string& program : Programs(text))
+    if (program.find(".scr --root") != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 bool EditXscreensaverFile(const std::string& given, const std::string& command, XscreensaverEdit edit, bool* changed,
@@ -286,16 +295,36 @@ bool EditXscreensaverFile(const std::string& given, const std::string& command, 
   *changed = false;
   std::string path;
   if (!FollowLinks(given, &path, error)) return false;
-  std::string text, original, backupPath = given + ".glimmerkit-backup";
+  // One edit at a time, from reading the file to writing it: savers
+  // installed or uninstalled at once each keep their change.
+  SaverLock lock;
+  if (!lock.TakeFile(given + ".glimmerkit-lock", error)) return false;
+  // What the file was before the first install: its bytes in the backup,
+  // or, where there was no file, the mark that glimmerkit made it. Either
+  // is written once, by the install that finds neither, and goes with the
+  // uninstall that gives the file back.
+  std::string text, original, backupPath = given + ".glimmerkit-backup", madePath = given + ".glimmerkit-made";
   mode_t mode = 0644;
   bool there, backedUp;
   if (!ReadSettings(path, &text, &there, &mode, error) ||
       !ReadSettings(backupPath, &original, &backedUp, nullptr, error))
     return false;
-  if (!there && edit == XscreensaverEdit::kRemove) return true;
+  struct stat info;
+  bool made = !backedUp && lstat(madePath.c_str(), &info) == 0;
+  bool recorded = backedUp || made;
+  std::error_code ignored;
+  auto forgetOriginal = [&]() {
+    std::filesystem::remove(backupPath, ignored);
+    std::filesystem::remove(madePath, ignored);
+  };
+  if (!there && edit == XscreensaverEdit::kRemove) {
+    // Gone as it was before glimmerkit made it: nothing to give back.
+    if (made) forgetOriginal();
+    return true;
+  }
   std::string edited;
   if (edit == XscreensaverEdit::kRemove) {
-    edited = RemoveXscreensaverProgram(text, command, backedUp ? &original : nullptr);
+    edited = RemoveXscreensaverProgram(text, command, recorded ? &original : nullptr);
   } else {
     edited = AddXscreensaverProgram(text, command);
     if (edit == XscreensaverEdit::kAddSelect)
@@ -303,19 +332,24 @@ bool EditXscreensaverFile(const std::string& given, const std::string& command, 
   }
   if (edited == text && there) return true;
   if (edit != XscreensaverEdit::kRemove) {
-    // The backup is the file before the first install, never a later state.
-    if (there && !backedUp && !ReplaceFile(backupPath, text, mode, error)) return false;
-  } else if (backedUp && edited == original) {
-    std::error_code ignored;
-    if (!ReplaceFile(path, edited, mode, error)) return false;
-    std::filesystem::remove(backupPath, ignored);
+    // The original is kept before the file first changes, never a later state.
+    if (!recorded) {
+      if (there && !ReplaceFile(backupPath, text, mode, error, true)) return false;
+      if (!there && !ReplaceFile(madePath, "", 0644, error)) return false;
+    }
+  } else if (recorded && edited == original) {
+    // The last saver's entry: the file as it was, or no file.
+    if (backedUp && !ReplaceFile(path, edited, mode, error, true)) return false;
+    if (made && unlink(path.c_str()) != 0) return *error = "cannot remove " + path + ": " + strerror(errno), false;
+    forgetOriginal();
     return *changed = true;
-  } else if (!backedUp && ReplaceKeyLine(ReplaceKeyLine(edited, kMode, ""), kSelected, "") == kBareList) {
-    // glimmerkit made the file (and perhaps chose its saver there), and
-    // nothing of the user's is in it.
-    if (unlink(path.c_str()) != 0) return *error = "cannot remove " + path + ": " + strerror(errno), false;
+  } else if (recorded && !HoldsInstalledSaver(edited)) {
+    // No saver of glimmerkit's is left, but the file was changed since
+    // (xscreensaver's settings program rewrites it): it stays as it is now.
+    if (!ReplaceFile(path, edited, mode, error, true)) return false;
+    forgetOriginal();
     return *changed = true;
   }
-  if (!ReplaceFile(path, edited, mode, error)) return false;
+  if (!ReplaceFile(path, edited, mode, error, there)) return false;
   return *changed = true;
 }

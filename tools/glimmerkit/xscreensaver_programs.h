@@ -40,18 +40,20 @@ enum class XscreensaverEdit {
   kRemove,     // remove the entry
 };
 
-// Edits the file at `path` (HOME's .xscreensaver unless given); the new text
-// replaces it whole. The first edit keeps the file as it was in
-// PATH.glimmerkit-backup, and later ones leave that backup alone, so it is
-// always the file from before glimmerkit touched it. A missing file is made
-// with the list alone, and no backup. Removing the last entry gives the file
-// back as it was: the backup goes once the file is its twin again, and a
-// file that glimmerkit made goes when nothing but its list (and the choice
-// of the program shown) is left. An
-// entry that was the program shown gives back "mode:" and "selected:" as
-// the backup has them. When `path` is a symbolic link, the file it leads to
-// is edited and the link stays. `changed` says whether the file was
-// written. False with `error` when the file cannot be read or written.
+// Edits the file at `path` (HOME's .xscreensaver unless given), holding the
+// lock PATH.glimmerkit-lock from reading to writing; the new text replaces
+// it whole and at once (a temporary file renamed over it), keeping its mode. The first edit records the file as
+// it was: its bytes in PATH.glimmerkit-backup, or, when there was none, the
+// empty mark PATH.glimmerkit-made; later edits leave that record alone, so
+// it always tells the file from before glimmerkit touched it, whichever
+// savers come and go. Removing an entry that was the program shown gives
+// back "mode:" and "selected:" as the record has them. Once the file is its
+// record's twin again, it is given back (a file glimmerkit made goes) and the
+// record goes; when no saver of glimmerkit's is left but the file differs
+// (changed since by the user), the file stays as it is and the record goes.
+// When `path` is a symbolic link, the file it leads to is edited and the link
+// stays. `changed` says whether the file was written. False with `error`
+// when the file cannot be read or written.
 bool EditXscreensaverFile(const std::string& path, const std::string& command, XscreensaverEdit edit, bool* changed,
                           std::string* error);
 

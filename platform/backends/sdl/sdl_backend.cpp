@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "../wake_signal.h"
@@ -214,6 +215,7 @@ class SdlBackend : public Backend {
   }
 
   void DestroyGlWindow(uint64_t id) override {
+    covered_.erase(id);
     // The window may be gone with its root already; the request then fails
     // quietly (the error handler passes vanished windows by).
     for (auto& [handle, r] : roots_) {
@@ -373,6 +375,7 @@ class SdlBackend : public Backend {
         RefreshMonitors();
         break;
       case SDL_SYSWMEVENT:
+        if (FollowCovering(event)) break;
         if (int width = 0, height = 0; sdl::IsX11RootChange(event, &width, &height)) {
           // The X screen or its RandR monitors changed (xrandr --setmonitor
           // and --delmonitor report nothing else).
@@ -396,6 +399,23 @@ class SdlBackend : public Backend {
       default:
         break;
     }
+  }
+
+  // A GL window that another window covered lost the pixels under it: once
+  // uncovered (an exposure while covered, or the end of the covering) it is
+  // drawn again and shown whole. A window never covered is left alone: its
+  // mapping exposes it too, and its first frame shows it whole anyway.
+  bool FollowCovering(const SDL_Event& event) {
+    uint64_t id = 0;
+    sdl::Covering covering = sdl::X11CoveringOf(event, &id);
+    if (covering == sdl::Covering::kNone) return false;
+    if (covering == sdl::Covering::kCovered) {
+      covered_.insert(id);
+    } else if (covered_.count(id) != 0) {
+      if (covering == sdl::Covering::kUnobscured) covered_.erase(id);
+      GlWindowUncovered(id);
+    }
+    return true;
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -442,6 +462,7 @@ class SdlBackend : public Backend {
   std::map<HWND, Root> roots_;
   std::map<Uint32, HWND> windowRoots_;
   std::map<uint64_t, SDL_Window*> hosts_;
+  std::set<uint64_t> covered_;  // GL windows another window covers
   WakeSignal wakeSignal_;
 };
 

@@ -1,4 +1,5 @@
-// The sdl backend: real windows on X11 or Wayland through SDL2.
+// The sdl backend: real windows on X11 through SDL2 (only X11: the wayland
+// backend shows on Wayland compositors).
 //
 // Each shown store root is an SDL window: borderless, covering the display
 // when its rectangle is the whole screen, above others when topmost. A root
@@ -63,6 +64,15 @@ class SdlBackend : public Backend {
     // Window surfaces as plain X images: SDL would otherwise put an OpenGL
     // renderer behind them and recreate the window (a new native id) for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 alone: the Wayland compositors have a backend of their own, and
+    // SDL's Wayland driver faults while starting under weston. Without an X
+    // display SDL would pick such a driver, or one that shows nothing.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      std::fprintf(stderr, "glimmerkit: the sdl backend shows on X11 only, and DISPLAY names no X display\n");
+      return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "glimmerkit: SDL video: %s\n", SDL_GetError());
       return false;

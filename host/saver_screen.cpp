@@ -63,15 +63,19 @@ RECT LaidOut(Banner& banner, const RECT& area, bool fullScreen) {
 // the scene refuses to be built.
 void CreateSceneWindow(HWND window, size_t index) {
   SaverScreens* record = SaverScreensOf(window);
-  RECT at = record->screens[index].screenRect;
+  const SaverScreen& screen = record->screens[index];
+  RECT at = screen.screenRect;
   // The scene starts from the photo-set member shown, if any (a copy: the
-  // record may change while the scene is built).
+  // record may change while the scene is built). Its textures are made for
+  // the whole screen, the banner's line included.
   char member[MAX_PATH];
   strcpy(member, record->photoSet.memberPath);
+  SceneCreation creation;
+  creation.picturePackage = member[0] != '\0' ? member : nullptr;
+  creation.screenHeight = screen.screenHeight;
   HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.left, at.top,
-                               at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window),
-                               member[0] != '\0' ? member : nullptr);
+                               at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window), &creation);
   // The creation sent messages: the saver window, its record and its
   // screens may have changed.
   SaverScreens* still = SaverScreensOf(window);
@@ -122,6 +126,7 @@ void LayOutScreens(HWND window, const std::vector<RECT>& areas) {
       const char* text = record->screens.front().banner.bannerText;
       std::copy(text, text + kBannerSize, screen.banner.bannerText);
     }
+    screen.screenHeight = areas[i].bottom - areas[i].top;
     Banner measured = screen.banner;
     RECT screenRect = LaidOut(measured, areas[i], fullScreen);
     if (EqualRect(&screenRect, &screen.screenRect)) continue;

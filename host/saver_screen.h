@@ -33,6 +33,9 @@ struct SaverScreen {
   // in preview); bottom the scene window's bottom edge (the monitor's less
   // the banner line when a banner is shown).
   RECT screenRect{};
+  // The height of the monitor (or the preview's window), banner line
+  // included: the scene's textures are made for it.
+  LONG screenHeight = 0;
   // The scene window while it exists.
   HWND sceneWindow = nullptr;
   Banner banner;

@@ -24,8 +24,12 @@ struct Scene {
   // its folder.
   char packagePath[MAX_PATH] = {};
   // The package the pictures and settings come from: `packagePath`, or the
-  // photo-set member the saver screen asked for (lpCreateParams).
+  // photo-set member the saver screen asked for (SceneCreation).
   char picturePath[MAX_PATH] = {};
+  // The height of the screen the scene shows on, which the textures are
+  // made for (its window may leave a banner line of it to others); 0: the
+  // window's own height.
+  int screenHeight = 0;
   // The decoded pictures (`loading.pictureDib`), each until MakeTexture
   // consumes it.
   PictureLoading loading;

@@ -28,10 +28,15 @@ void AttachScene(HWND window, Scene* scene) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(scene));
 }
 
+// What the creation's parameters ask for (nothing without them).
+SceneCreation CreationOf(const CREATESTRUCTA* create) {
+  const auto* given = create != nullptr ? static_cast<const SceneCreation*>(create->lpCreateParams) : nullptr;
+  return given != nullptr ? *given : SceneCreation{};
+}
+
 // The package the scene's pictures come from: the photo-set member named in
 // the creation's parameters, else the saver's package itself, already open.
-HFILE OpenPicturePackage(Scene& scene, HFILE package, const CREATESTRUCTA* create) {
-  const char* member = create != nullptr ? static_cast<const char*>(create->lpCreateParams) : nullptr;
+HFILE OpenPicturePackage(Scene& scene, HFILE package, const char* member) {
   if (member == nullptr || strlen(member) >= MAX_PATH) {
     memcpy(scene.picturePath, scene.packagePath, MAX_PATH);
     return package;
@@ -73,7 +78,7 @@ LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
   LONG descriptionEnd = ReadSceneHeader(package, &settings);
   PictureLoading loading;
   LoadPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
-                      TextureEdgeLimit(window));
+                      SceneTextureEdgeLimit(scene, window));
   bool loaded = false;
   for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
   if (!loaded) return FALSE;
@@ -109,7 +114,9 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(intptr_t(GetWindowLongA(window, GWL_HINSTANCE)));
   HFILE package = OpenContentPackage(instance, scene.packagePath);
   if (package == HFILE_ERROR) return -1;
-  package = OpenPicturePackage(scene, package, create);
+  SceneCreation creation = CreationOf(create);
+  scene.screenHeight = creation.screenHeight;
+  package = OpenPicturePackage(scene, package, creation.picturePackage);
   if (package == HFILE_ERROR) return -1;
   char* name = nullptr;
   LONG descriptionEnd = ReadSceneHeader(package, &scene.settings, &name);
@@ -120,7 +127,7 @@ LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
   // far larger than the textures they become decode at a reduced scale.
   // They decode on the workers while this thread sets the window up.
   StartPackagePictures(scene.loading, window, scene.picturePath, package, descriptionEnd, scene.settings.imageCount,
-                       TextureEdgeLimit(window));
+                       SceneTextureEdgeLimit(scene, window));
 
   HDC dc = GetDC(window);
   // The scene goes on whatever the format setting answers: without a format

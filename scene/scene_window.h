@@ -24,6 +24,17 @@ Scene* SceneOf(HWND window);
 
 constexpr char kSceneWindowClass[] = "3DOpenGLWnd";
 
+// What the saver screen tells a scene window it creates (lpCreateParams; a
+// null one asks for the saver's package on a screen as high as the window).
+struct SceneCreation {
+  // The photo-set member whose pictures to show (Windows-style), or null
+  // for the saver's own package.
+  const char* picturePackage = nullptr;
+  // The height of the screen the scene shows on, banner line included; 0
+  // for the window's own.
+  int screenHeight = 0;
+};
+
 // Registers "3DOpenGLWnd" for `instance` as the saver screen does: no class
 // style, the arrow cursor, the application icon, a black background.
 // Registering twice is harmless; the result is RegisterClassA's.

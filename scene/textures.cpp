@@ -49,18 +49,29 @@ int MaxTextureEdge() {
 
 }  // namespace
 
+int TextureEdgeLimitForHeight(int64_t screenHeight) {
+  int budgetEdge = 1;
+  while (size_t(budgetEdge) * 2 * size_t(budgetEdge) * 2 * 4 <= kTextureBudgetBytes) budgetEdge *= 2;
+  if (screenHeight <= 0) return budgetEdge;
+  // The nearest face, 1.28 times the height (32/25), and the powers of two
+  // on either side of it: the larger one when the face is more than the
+  // square root of two times the smaller.
+  int64_t face = std::min<int64_t>(screenHeight, int64_t(1) << 24) * 32 / 25;
+  int64_t below = TextureEdge(int(std::min<int64_t>(face, 65535)));
+  int64_t edge = face * face > 2 * below * below ? below * 2 : below;
+  return int(std::min<int64_t>(budgetEdge, edge));
+}
+
 int TextureEdgeLimit(HWND window) {
   int64_t height = 0;
   RECT client{};
   if (window != nullptr && GetClientRect(window, &client)) height = client.bottom - client.top;
   if (height <= 0) height = GetSystemMetrics(SM_CYSCREEN);
-  // The projection's vertical angle is fixed, so a face's size on screen
-  // follows the height alone: the limit is that of a 4:3 screen as high.
-  int side = int(std::min<int64_t>(height * 4 / 3, 65535));
-  int budgetEdge = 1;
-  while (size_t(budgetEdge) * 2 * size_t(budgetEdge) * 2 * 4 <= kTextureBudgetBytes) budgetEdge *= 2;
-  if (side <= 0) return budgetEdge;
-  return std::min(budgetEdge, TextureEdge(side));
+  return TextureEdgeLimitForHeight(height);
+}
+
+int SceneTextureEdgeLimit(const Scene& scene, HWND window) {
+  return scene.screenHeight > 0 ? TextureEdgeLimitForHeight(scene.screenHeight) : TextureEdgeLimit(window);
 }
 
 int MakeTexture(Scene& scene, HWND window, int slot) {
@@ -73,7 +84,7 @@ int MakeTexture(Scene& scene, HWND window, int slot) {
   int edge = TextureEdge(int((int64_t(width) + int64_t(height)) / 2));
   int largest = MaxTextureEdge();
   if (edge >= largest) edge = largest;
-  edge = std::min(edge, TextureEdgeLimit(window));
+  edge = std::min(edge, SceneTextureEdgeLimit(scene, window));
 
   ReleaseTexelCopy(scene, slot);
   scene.textureEdge[slot] = 0;

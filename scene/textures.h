@@ -7,6 +7,7 @@
 #include "win32.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The texture edge for a picture whose mean side is `size`: the largest power
 // of two not above it for 1 to 65535, 32768 above that and for negative
@@ -18,20 +19,33 @@ int TextureEdge(int size);
 // eleven seconds to load before.
 constexpr size_t kTextureBudgetBytes = size_t(64) << 20;
 
-// The largest texture edge worth making for the scene window `window`: the
-// largest power of two not above 4/3 of the window's height (the screen's
-// when the window has no size), and never beyond the texel budget. The
-// solid's faces are mostly a few hundred pixels across and at their very
-// nearest (an orbit bringing a face to 3 units from the eye) 1.28 times the
-// window's height, whatever its width: 512 texels at 640 x 480, 1024 from
-// 1024 x 768 to 2560 x 1440, 2048 at 3840 x 2160. Twice the edge costs four
-// times the memory and loading time of every picture (six pictures at 2048
-// took 134 MB) for detail that only the nearest moments of an orbit show.
+// The largest texture edge worth making for a scene on a screen
+// `screenHeight` pixels high: the power of two nearest (by ratio) to the
+// size of a face at its very nearest, and never beyond the texel budget.
+// The projection's vertical angle is fixed, so a face's size on screen
+// follows the height alone: the solid's faces are mostly a few hundred
+// pixels across and at their nearest (an orbit bringing a face to 3 units
+// from the eye) 1.28 times the screen's height. The nearest power of two
+// shows such a face from a texture at most 1.41 times smaller or larger
+// than it: 512 texels at 640 x 480, 1024 from 1280 x 720 to 1920 x 1080,
+// 2048 from 1920 x 1200 to 3840 x 2160. Twice the edge costs four times the
+// memory and loading time of every picture (six pictures at 2048 took
+// 134 MB); half of it magnified the nearest faces of a 720-line screen
+// twice over.
+int TextureEdgeLimitForHeight(int64_t screenHeight);
+
+// The limit for a screen as high as `window`'s client area (the display's
+// when there is no window or it has no size).
 int TextureEdgeLimit(HWND window);
+
+// The limit for the scene `scene` in its window `window`: that of the
+// screen it shows on (`scene.screenHeight`, which a banner line below the
+// window does not shorten), else that of the window.
+int SceneTextureEdgeLimit(const Scene& scene, HWND window);
 
 // Turns the picture of the scene's `slot` into its texture: a square DIB
 // section of TextureEdge(mean side) texels (capped by the current context's
-// largest texture and by TextureEdgeLimit of the scene window `window`), the
+// largest texture and by SceneTextureEdgeLimit of the scene window `window`), the
 // picture shrunk onto it through `scenePalette` with each texel the mean of
 // the pixels it covers, then the picture released. Returns 0 when the slot
 // holds no picture, else 1. When no context is current (none could be made)

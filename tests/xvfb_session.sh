@@ -2,7 +2,7 @@
 # process started, and a private Xvfb on a display number it picks itself.
 #   require_programs PROGRAM...   skips (77) without Xvfb, fails without the rest
 #   start_xvfb WxH                starts Xvfb and exports DISPLAY
-#   wait_for FILE REGEX           waits up to 10 s for a matching line
+#   wait_for FILE REGEX [S]       waits up to S s (10) for a matching line
 #   fail MESSAGE                  prints the message and every log, exits 1
 #   window_titled TITLE [S]       the id of the window titled TITLE, waiting up
 #                                 to S s (30)
@@ -43,7 +43,7 @@ require_programs() {
 }
 
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((${3:-10} * 10))); do
     grep -qE "$2" "$1" 2>/dev/null && return 0
     sleep 0.1
   done

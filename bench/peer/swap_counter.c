@@ -7,11 +7,19 @@
 // a window surface), how many of those went through GLX, and how many of
 // those showed a part of the buffer (glXCopySubBufferMESA). The first
 // present is timed the same way whatever the program presents with, so two
-// programs' first frames compare. The line is rewritten in place at every
-// present, so a reader sees it while the program runs.
+// programs' first frames compare. The line is rewritten in place once each
+// present has been handed on (the real call has returned), so a reader sees
+// it while the program runs, and a count it reads has been sent to the
+// display.
+//
+// For tests that must see one given frame whatever the machine's speed,
+// GLIMMER_SWAP_STOP_AT lists GL present numbers (blanks or commas between):
+// once each of them has been handed on, the program stops itself (SIGSTOP)
+// with that frame on the display, until SIGCONT.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,20 +46,47 @@ static void NotePresent(void) {
   if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
 }
 
+// Stops the program when GL present `number` is one GLIMMER_SWAP_STOP_AT
+// lists. `flush` sends what the present left in the X connection's buffer.
+static void StopAtListed(unsigned long long number, void* xDisplay) {
+  const char* list = getenv("GLIMMER_SWAP_STOP_AT");
+  if (list == NULL) return;
+  for (const char* p = list; *p != '\0';) {
+    char* end;
+    unsigned long long listed = strtoull(p, &end, 10);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    p = end;
+    if (listed != number) continue;
+    if (xDisplay != NULL) {
+      static int (*flush)(void*) = NULL;
+      if (flush == NULL) *(void**)(&flush) = dlsym(RTLD_DEFAULT, "XFlush");
+      if (flush != NULL) flush(xDisplay);
+    }
+    raise(SIGSTOP);
+    return;
+  }
+}
+
 #define PASS_ON(type, name, params, args)                          \
   type name params {                                               \
     static type(*real) params = NULL;                              \
     if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, #name); \
+    type result = real args;                                       \
     NotePresent();                                                 \
-    return real args;                                              \
+    return result;                                                 \
   }
 
 unsigned eglSwapBuffers(void* display, void* surface) {
   static unsigned (*real)(void*, void*) = NULL;
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "eglSwapBuffers");
+  unsigned result = real(display, surface);
   ++glPresents;
   NotePresent();
-  return real(display, surface);
+  StopAtListed(glPresents, NULL);
+  return result;
 }
 
 PASS_ON(int, SDL_UpdateWindowSurface, (void* window), (window))
@@ -60,18 +95,20 @@ PASS_ON(int, SDL_UpdateWindowSurfaceRects, (void* window, const void* rects, int
 void glXSwapBuffers(void* display, unsigned long drawable) {
   static void (*real)(void*, unsigned long) = NULL;
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXSwapBuffers");
+  real(display, drawable);
   ++glPresents;
   ++glxPresents;
   NotePresent();
-  real(display, drawable);
+  StopAtListed(glPresents, display);
 }
 
 void glXCopySubBufferMESA(void* display, unsigned long drawable, int x, int y, int width, int height) {
   static void (*real)(void*, unsigned long, int, int, int, int) = NULL;
   if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glXCopySubBufferMESA");
+  real(display, drawable, x, y, width, height);
   ++glPresents;
   ++glxPresents;
   ++partPresents;
   NotePresent();
-  real(display, drawable, x, y, width, height);
+  StopAtListed(glPresents, display);
 }

@@ -37,9 +37,9 @@ struct WindowSurface {
   RECT hint{};
   bool hinted = false;
   // Direct presents until the next whole one: a new or moved native window
-  // holds nothing yet, and nothing tells the layer when the display lost
-  // what lies outside the hinted boxes (another window over it), so a whole
-  // frame comes now and then as well.
+  // holds nothing yet, and one that another window covered lost what lay
+  // under it (the backend says so: GlWindowUncovered). A whole frame comes
+  // now and then as well, for losses nobody reports.
   int presentsToWhole = 0;
 };
 
@@ -301,6 +301,15 @@ int LiveSurfaceCount() {
 }
 
 }  // namespace platform::wgl
+
+void platform::GlWindowUncovered(uint64_t id) {
+  for (auto& [window, s] : wgl::Surfaces()) {
+    if (id == 0 || s.nativeWindow != id) continue;
+    // Whatever part the next frame changes, the whole of it is shown.
+    s.presentsToWhole = 0;
+    InvalidateRect(window, nullptr, FALSE);
+  }
+}
 
 using namespace platform::wgl;
 

@@ -146,10 +146,17 @@ expect_exit 2 "Escape in the settings dialog"
 "$sample_window" --seconds 60 >"$work/sample.log" 2>&1 &
 sample=$!
 pids+=($sample)
-wait_for "$work/sample.log" "^READY" || fail "the sample window did not show"
+wait_for "$work/sample.log" "^READY" 30 || fail "the sample window did not show"
+# A key pressed before the compositor gave the window the keyboard goes to
+# no window at all: the press waits for the focus the window reports.
+wait_for "$work/sample.log" "^WM_SETFOCUS" 30 || fail "the sample window did not get the keyboard"
 x xdotool keydown a
-wait_for "$work/sample.log" "WM_CHAR 0x61" || fail "a key held in the sample window did nothing"
-sleep 1
+wait_for "$work/sample.log" "WM_CHAR 0x61" 30 || fail "a key held in the sample window did nothing"
+# Held until it has repeated twice, however long the loaded machine takes.
+for _ in $(seq 300); do
+  [ "$(grep -c "WM_KEYDOWN 0x41" "$work/sample.log")" -ge 3 ] && break
+  sleep 0.1
+done
 x xdotool keyup a
 # The sample window tells key presses, not releases: once the release has
 # arrived, the count stays as it is (half a second apart, for up to 10 s).
@@ -161,7 +168,7 @@ for _ in $(seq 20); do
   downs=$now
 done
 [ "$now" = "$downs" ] || fail "the key went on repeating after its release"
-[ "$downs" -ge 3 ] || fail "a key held for a second went down $downs times, without repeating"
+[ "$downs" -ge 3 ] || fail "a key held for 30 s went down $downs times, without repeating"
 kill "$sample"
 
 # --- 3. two outputs -----------------------------------------------------------

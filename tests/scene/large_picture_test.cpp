@@ -89,8 +89,8 @@ TEST(LargePictures, LoadWithinTheBudgetAndShowOnTheirFace) {
   }
 }
 
-// The edge limit: 4/3 of the window's height, down to a power of two, and
-// never beyond the budget; the width plays no part.
+// The edge limit: the power of two nearest (by ratio) to 1.28 times the
+// window's height, and never beyond the budget; the width plays no part.
 TEST(LargePictures, EdgeLimitFollowsTheWindowsHeightAndTheBudget) {
   SceneHost host(640, 480);
   host.WritePackage(scene_test::ScenePackage(1, {0x808080}));
@@ -99,8 +99,9 @@ TEST(LargePictures, EdgeLimitFollowsTheWindowsHeightAndTheBudget) {
   struct {
     int width, height, limit;
   } const cases[] = {
-      {1920, 1080, 1024}, {2560, 1440, 1024}, {3440, 1440, 1024}, {1024, 768, 1024}, {1280, 1024, 1024},
-      {2560, 1600, 2048}, {3840, 2160, 2048}, {9000, 100, 128},   {150, 100, 128},   {100, 9000, 4096},
+      {1920, 1080, 1024}, {2560, 1440, 2048}, {3440, 1440, 2048}, {1024, 768, 1024}, {1280, 1024, 1024},
+      {1280, 720, 1024},  {1024, 752, 1024},  {1920, 1200, 2048}, {2560, 1600, 2048}, {3840, 2160, 2048},
+      {9000, 100, 128},   {150, 100, 128},    {100, 9000, 4096},  {100, 1, 1},
   };
   for (const auto& c : cases) {
     HWND window = CreateWindowExA(0, "SceneTestSaver", "", WS_POPUP, 0, 0, c.width, c.height, nullptr, nullptr,

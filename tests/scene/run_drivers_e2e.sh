@@ -7,9 +7,9 @@
 # as the part of the buffer that changed (glXCopySubBufferMESA). A still
 # scene runs on the virtual clock from the snapshot's start, which seeds the
 # satellites' tilt as the snapshot's. The moving scene (spins alone: the
-# tilt, seeded by the real clock, moves nothing) ticks every 1200 ms, so
-# both screenshots catch the same frame: the one shown by the present that
-# `wait` names.
+# tilt, seeded by the real clock, moves nothing) ticks every 1200 ms; the
+# counter stops the program at the present that `wait` names, so both
+# screenshots catch the same frame however busy the machine is.
 set -u
 tool="$1"
 counter="$2"
@@ -40,31 +40,50 @@ start_xvfb 320x240
 # The fields of the present counter's line: all, first, GL, GLX, parts.
 presents() { [ -s "$work/presents" ] && read -r all _ gl glx parts <"$work/presents"; }
 
+# A screen dump into $1 once two dumps in a row are the same: the count
+# tells that a frame was handed to the X server, and the server may draw it
+# a moment after another client's dump.
+settled_shot() {
+  xwd -root -silent >"$work/before.xwd" || return 1
+  for _ in $(seq 20); do
+    xwd -root -silent >"$1" || return 1
+    cmp -s "$work/before.xwd" "$1" && return 0
+    mv "$1" "$work/before.xwd"
+  done
+  return 1
+}
+
+# Whether process $1 is stopped.
+stopped() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = T ]; }
+
 # Shows package $1 through driver $2 and takes screenshot $work/$2-N.png at
 # each GL frame N that `wait` ($3) names: the third (or a later one) for a
-# still scene, else exactly those.
+# still scene, else exactly those: the present counter stops the program
+# once each of them is on the display, and lets it go on after the shot.
 shoot() {
-  local package="$1" driver="$2" wait="$3" targets=3 clock=real target
-  [ "$wait" = still ] && clock=virtual:1000 || targets="$wait"
+  local package="$1" driver="$2" wait="$3" targets=3 clock=real target stops=""
+  [ "$wait" = still ] && clock=virtual:1000 || { targets="$wait"; stops="$wait"; }
   rm -f "$work/presents"
-  GLIMMER_BACKEND=sdl GLIMMER_CLOCK="$clock" GLIMMER_GL="$driver" LD_PRELOAD="$counter" \
+  GLIMMER_BACKEND=sdl GLIMMER_CLOCK="$clock" GLIMMER_GL="$driver" LD_PRELOAD="$counter" GLIMMER_SWAP_STOP_AT="$stops" \
     GLIMMER_SWAP_COUNT_FILE="$work/presents" "$tool" show "$package" --for 86400000 >"$work/show-$driver.log" 2>&1 &
   local show=$!
   pids+=($show)
   for target in $targets; do
     gl=0
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
       presents
-      [ "${gl:-0}" -ge "$target" ] && break
+      if [ "${gl:-0}" -ge "$target" ] && { [ "$wait" = still ] || stopped "$show"; }; then break; fi
       kill -0 "$show" 2>/dev/null || fail "$driver: show ended early"
       sleep 0.05
     done
-    [ "${gl:-0}" -ge "$target" ] || fail "$driver: $target frames did not come within 15 s (${gl:-0})"
-    [ "$wait" = still ] || [ "$gl" -eq "$target" ] || fail "$driver: frame $target was passed before the shot"
-    xwd -root -silent >"$work/screen.xwd" || fail "xwd failed"
+    [ "${gl:-0}" -ge "$target" ] || fail "$driver: $target frames did not come within 60 s (${gl:-0})"
+    if [ "$wait" != still ] && [ "$gl" -ne "$target" ]; then
+      kill -CONT "$show"
+      fail "$driver: stopped at frame $gl, not $target"
+    fi
+    settled_shot "$work/screen.xwd" || { kill -CONT "$show"; fail "$driver: the screen did not settle at frame $target"; }
+    [ "$wait" = still ] || kill -CONT "$show"
     convert "xwd:$work/screen.xwd" -alpha off "png24:$work/$driver-$target.png" || fail "convert failed"
-    presents
-    [ "$wait" = still ] || [ "$gl" -eq "$target" ] || fail "$driver: the frame changed during the screenshot"
   done
   kill "$show"
   wait "$show" 2>/dev/null

@@ -1,4 +1,5 @@
-// The sdl backend: real windows on X11 or Wayland through SDL2.
+// The sdl backend: real windows on X11 through SDL2 (only X11: the wayland
+// backend shows on Wayland compositors).
 //
 // Each shown store root is an SDL window: borderless, covering the display
 // when its rectangle is the whole screen, above others when topmost. A root
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "../wake_signal.h"
@@ -62,6 +64,15 @@ class SdlBackend : public Backend {
     // Window surfaces as plain X images: SDL would otherwise put an OpenGL
     // renderer behind them and recreate the window (a new native id) for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 alone: the Wayland compositors have a backend of their own, and
+    // SDL's Wayland driver faults while starting under weston. Without an X
+    // display SDL would pick such a driver, or one that shows nothing.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      std::fprintf(stderr, "glimmerkit: the sdl backend shows on X11 only, and DISPLAY names no X display\n");
+      return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "glimmerkit: SDL video: %s\n", SDL_GetError());
       return false;
@@ -214,6 +225,7 @@ class SdlBackend : public Backend {
   }
 
   void DestroyGlWindow(uint64_t id) override {
+    covered_.erase(id);
     // The window may be gone with its root already; the request then fails
     // quietly (the error handler passes vanished windows by).
     for (auto& [handle, r] : roots_) {
@@ -373,6 +385,7 @@ class SdlBackend : public Backend {
         RefreshMonitors();
         break;
       case SDL_SYSWMEVENT:
+        if (FollowCovering(event)) break;
         if (int width = 0, height = 0; sdl::IsX11RootChange(event, &width, &height)) {
           // The X screen or its RandR monitors changed (xrandr --setmonitor
           // and --delmonitor report nothing else).
@@ -396,6 +409,23 @@ class SdlBackend : public Backend {
       default:
         break;
     }
+  }
+
+  // A GL window that another window covered lost the pixels under it: once
+  // uncovered (an exposure while covered, or the end of the covering) it is
+  // drawn again and shown whole. A window never covered is left alone: its
+  // mapping exposes it too, and its first frame shows it whole anyway.
+  bool FollowCovering(const SDL_Event& event) {
+    uint64_t id = 0;
+    sdl::Covering covering = sdl::X11CoveringOf(event, &id);
+    if (covering == sdl::Covering::kNone) return false;
+    if (covering == sdl::Covering::kCovered) {
+      covered_.insert(id);
+    } else if (covered_.count(id) != 0) {
+      if (covering == sdl::Covering::kUnobscured) covered_.erase(id);
+      GlWindowUncovered(id);
+    }
+    return true;
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -442,6 +472,7 @@ class SdlBackend : public Backend {
   std::map<HWND, Root> roots_;
   std::map<Uint32, HWND> windowRoots_;
   std::map<uint64_t, SDL_Window*> hosts_;
+  std::set<uint64_t> covered_;  // GL windows another window covers
   WakeSignal wakeSignal_;
 };
 

@@ -69,6 +69,12 @@ bool X11WatchRoot(SDL_Window* anyWindow);
 // True when `event` (an SDL_SYSWMEVENT) is such a change, with the screen's
 // size now.
 bool IsX11RootChange(const SDL_Event& event, int* width, int* height);
+// What an X event (an SDL_SYSWMEVENT) tells of what covers window `*id`:
+// another window now hides part of it (kCovered), none does any more
+// (kUnobscured), or part of it lies open again and shows whatever was there
+// (kExposed); kNone for any other event.
+enum class Covering { kNone, kCovered, kUnobscured, kExposed };
+Covering X11CoveringOf(const SDL_Event& event, uint64_t* id);
 // True when `event` (an SDL_SYSWMEVENT) says that X11 window `id` was destroyed.
 bool IsX11DestroyOf(const SDL_Event& event, uint64_t id);
 

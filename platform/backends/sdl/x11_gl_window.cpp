@@ -3,7 +3,9 @@
 // made with the visual of the EGL configuration that draws it. It selects no
 // input, so pointer events fall through to the root's window as before, and
 // the root's window surface (drawn with the default ClipByChildren) never
-// paints over it.
+// paints over it. It asks for its exposures and visibility changes: with no
+// background of its own, a part that another window covered shows that
+// window's pixels until OpenGL draws there again.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -41,7 +43,7 @@ uint64_t X11PlaceGlWindow(SDL_Window* parent, uint64_t id, int x, int y, int wid
   attributes.colormap = XCreateColormap(display, parentId, found->visual, AllocNone);
   attributes.border_pixel = 0;
   attributes.background_pixmap = None;  // no flash of a background between frames
-  attributes.event_mask = 0;
+  attributes.event_mask = ExposureMask | VisibilityChangeMask;
   ::Window made = XCreateWindow(display, parentId, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 0, found->depth, InputOutput, found->visual,
                                 CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
@@ -51,6 +53,22 @@ uint64_t X11PlaceGlWindow(SDL_Window* parent, uint64_t id, int x, int y, int wid
   // EGL reaches the window over a connection of its own: it must exist there.
   XSync(display, False);
   return made;
+}
+
+Covering X11CoveringOf(const SDL_Event& event, uint64_t* id) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return Covering::kNone;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == Expose) {
+    *id = x.xexpose.window;
+    return Covering::kExposed;
+  }
+  if (x.type == VisibilityNotify) {
+    *id = x.xvisibility.window;
+    return x.xvisibility.state == VisibilityUnobscured ? Covering::kUnobscured : Covering::kCovered;
+  }
+  return Covering::kNone;
 }
 
 void X11DestroyGlWindow(SDL_Window* anyWindow, uint64_t id) {

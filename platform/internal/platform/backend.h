@@ -103,6 +103,11 @@ class Backend {
   virtual void Wake() = 0;
 };
 
+// Told by a backend on the window thread: the native GL window `id` (one
+// PlaceGlWindow made) lost pixels of its frame, as when another window that
+// covered part of it went. Its window is drawn again and shown whole.
+void GlWindowUncovered(uint64_t id);
+
 // The process's backend, chosen on first use: GLIMMER_BACKEND ("headless",
 // "sdl", "wayland"), else sdl when an X11 display is named, wayland when a
 // Wayland compositor's socket is there, and headless otherwise.

@@ -15,7 +15,7 @@ require_programs xdotool xwd convert xlogo
 convert -size 64x64 xc:red "$work/red.jpg" || fail "convert could not make a picture"
 package_dir="$work/root/vantrel/ssavers/uncovered"
 mkdir -p "$package_dir"
-"$glimmerkit" pack --output "$package_dir/uncovered.DAT" --name "Uncovered" --distance 3 --spin-z 45 --slow-timer \
+"$glimmerkit" pack --output "$package_dir/uncovered.DAT" --name "Uncovered" --still --distance 3 --spin-z 45 --slow-timer \
   "$work/red.jpg" >"$work/pack.log" 2>&1 || fail "pack failed"
 
 start_xvfb 320x240

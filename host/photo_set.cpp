@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/saver_screen.h"
-#include "package/package_layout.h"
 #include "scene/scene_window.h"
 
 namespace {
@@ -39,14 +38,11 @@ int NextMemberNumber(const PhotoSet& set, int after) {
   return next;
 }
 
-// Moves to the member after the one shown, the package itself after the
-// last (and in place of a member whose path would not fit).
-void AdvanceMember(PhotoSet& set) {
-  int next = NextMemberNumber(set, set.shownMember);
-  set.shownMember = next != 0 ? next : 1;
-  set.memberPath[0] = '\0';
-  if (next != 0 && snprintf(set.memberPath, MAX_PATH, "%s\\%03d.DAT", set.setFolder, next) >= MAX_PATH)
-    set.memberPath[0] = '\0';
+// The path of member `number` (`memberPath`'s form): empty for the package
+// itself, and in place of a member whose path would not fit.
+void MemberPath(const PhotoSet& set, int number, char* path) {
+  path[0] = '\0';
+  if (number != 1 && snprintf(path, MAX_PATH, "%s\\%03d.DAT", set.setFolder, number) >= MAX_PATH) path[0] = '\0';
 }
 
 }  // namespace
@@ -70,13 +66,15 @@ void StartPhotoSet(PhotoSet& set, HWND window, const char* packagePath) {
 void StepPhotoSet(HWND window) {
   SaverScreens* record = SaverScreensOf(window);
   if (record == nullptr || record->screens.empty() || record->screens.front().sceneWindow == nullptr) return;
-  // Every member once at most, the package itself among them: with only
-  // damaged members the scenes stay as they are.
-  for (int tries = 0; tries <= kLastPhotoSetMember; ++tries) {
-    AdvanceMember(record->photoSet);
+  // A few members at most, the package itself among them: the rest wait for
+  // the next step, so that however many damaged members the folder holds,
+  // a step ends soon and the input waiting is handled.
+  for (int tries = 0; tries < kPhotoSetTriesPerStep; ++tries) {
+    int next = NextMemberNumber(record->photoSet, record->photoSet.lastTried);
+    int number = next != 0 ? next : 1;
     // A copy: the scene windows may send anything, the record may go.
     char member[MAX_PATH];
-    strcpy(member, record->photoSet.memberPath);
+    MemberPath(record->photoSet, number, member);
     bool shown = false;
     // Every monitor's scene shows the same member.
     for (size_t i = 0;; ++i) {
@@ -85,9 +83,17 @@ void StepPhotoSet(HWND window) {
       HWND scene = record->screens[i].sceneWindow;
       if (scene == nullptr) continue;
       LPARAM path = member[0] != '\0' ? reinterpret_cast<LPARAM>(member) : 0;
-      if (SendMessageA(scene, kSceneShowPictures, 0, path) != 0) shown = true;
+      LRESULT answer = SendMessageA(scene, kSceneShowPictures, 0, path);
+      // Input first: the member is tried again at the next step.
+      if (answer == kPicturesInterrupted) return;
+      if (answer == kPicturesShown) shown = true;
     }
-    if (shown || member[0] == '\0') return;
+    record->photoSet.lastTried = number;
+    if (shown || member[0] == '\0') {
+      record->photoSet.shownMember = number;
+      memcpy(record->photoSet.memberPath, member, MAX_PATH);
+      return;
+    }
     fprintf(stderr, "glimmer-saver: photo set member %s shows no picture; passed over\n", member);
   }
 }

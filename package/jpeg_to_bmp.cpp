@@ -215,10 +215,22 @@ bool FitsPixelLimit(j_decompress_ptr decoder, uint64_t pixelLimit) {
   return static_cast<uint64_t>(decoder->output_width) * decoder->output_height <= pixelLimit;
 }
 
-// Called by the decoder as it goes: a progressive picture with more scans
-// than any encoder writes is damage, however little each scan holds.
+// The decoder's progress hook and what it looks at.
+struct ConverterProgress {
+  jpeg_progress_mgr standard;
+  const std::atomic<bool>* stop;
+};
+
+// Called by the decoder as it goes: a conversion whose loading was given up
+// stops here, and a progressive picture with more scans than any encoder
+// writes is damage, however little each scan holds.
 void LimitScans(j_common_ptr common) {
   j_decompress_ptr decoder = reinterpret_cast<j_decompress_ptr>(common);
+  const std::atomic<bool>* stop = reinterpret_cast<ConverterProgress*>(decoder->progress)->stop;
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+    NoteProblem("stopped");
+    ERREXIT(decoder, JERR_BAD_PROGRESSION);
+  }
   if (decoder->input_scan_number <= kMaxPictureScans) return;
   snprintf(conversionProblem, sizeof conversionProblem, "damaged: more than %d scans", kMaxPictureScans);
   ERREXIT(decoder, JERR_BAD_PROGRESSION);
@@ -254,7 +266,8 @@ int ConvertJpegToBmpWithin(const char* packagePathIn, const char* bmpPath, DWORD
 }
 
 int ConvertJpegToBmpAsking(const char* packagePathIn, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
-                           PixelLimitQuery askLimit, void* context, uint64_t* pixels) {
+                           PixelLimitQuery askLimit, void* context, uint64_t* pixels,
+                           const std::atomic<bool>* stop) {
   if (pixels != nullptr) *pixels = 0;
   conversionProblem[0] = '\0';
   // The stream calls take a signed offset; the format keeps offsets below 2^31.
@@ -290,9 +303,10 @@ int ConvertJpegToBmpAsking(const char* packagePathIn, const char* bmpPath, DWORD
   }
   jpeg_create_decompress(&decoder);
   decoder.mem->max_memory_to_use = kMaxDecoderMemory;
-  jpeg_progress_mgr progress = {};
-  progress.progress_monitor = LimitScans;
-  decoder.progress = &progress;
+  ConverterProgress progress = {};
+  progress.standard.progress_monitor = LimitScans;
+  progress.stop = stop;
+  decoder.progress = &progress.standard;
   jpeg_stdio_src(&decoder, package);
   jpeg_read_header(&decoder, TRUE);
 

@@ -5,6 +5,7 @@
 // row at its own place in the file as it comes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "win32.h"
@@ -37,9 +38,13 @@ int ConvertJpegToBmpWithin(const char* packagePath, const char* bmpPath, DWORD p
 // The same with the limit asked for once the decoded size is known, before
 // any pixel memory is taken: `askLimit(context, decodedPixels)` gives it.
 // Pictures converted at once share their package's budget this way.
+// `stop`, when given, is looked at as the decoder goes (every few rows, and
+// between a progressive picture's scans): once it is set the conversion
+// gives up ("stopped") within a moment.
 typedef uint64_t (*PixelLimitQuery)(void* context, uint64_t decodedPixels);
 int ConvertJpegToBmpAsking(const char* packagePath, const char* bmpPath, DWORD pictureOffset, int edgeLimit,
-                           PixelLimitQuery askLimit, void* context, uint64_t* pixels);
+                           PixelLimitQuery askLimit, void* context, uint64_t* pixels,
+                           const std::atomic<bool>* stop = nullptr);
 
 // Why the calling thread's last conversion gave 0, as a short phrase
 // ("too large: ...", "damaged: ..."); empty after a success.

@@ -1,5 +1,7 @@
 #include "package/picture_loading.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -82,6 +84,9 @@ struct PictureConversions {
   bool converted[kMaxPackagePictures] = {};
   PackedDib dib[kMaxPackagePictures] = {};
   std::string problem[kMaxPackagePictures];
+  // Workers that have taken their last picture; and the loading given up.
+  int workersDone = 0;
+  std::atomic<bool> stop{false};
 
   // The limit for picture `i` that decodes to `decoded` pixels.
   uint64_t LimitFor(int i, uint64_t decoded) {
@@ -119,9 +124,11 @@ struct PictureConversions {
     changed.notify_all();
   }
 
-  // The next picture with a directory entry, -1 when none is left.
+  // The next picture with a directory entry, -1 when none is left (or the
+  // loading was given up).
   int Take() {
     std::lock_guard<std::mutex> hold(lock);
+    if (stop.load()) return -1;
     while (nextPicture < pictures && pictureOffset[nextPicture] == 0) ++nextPicture;
     return nextPicture < pictures ? nextPicture++ : -1;
   }
@@ -140,9 +147,32 @@ struct PictureConversions {
       Ask ask = {this, i};
       uint64_t pixels = 0;
       bool ok = ConvertJpegToBmpAsking(packagePath.c_str(), tempBmpPath, pictureOffset[i], edgeLimit, AskLimit, &ask,
-                                       &pixels) != 0;
+                                       &pixels, &stop) != 0;
       End(i, ok, pixels, ok ? ReadPackedDib(tempBmpPath) : nullptr, ok ? "" : LastConversionProblem());
     }
+    std::lock_guard<std::mutex> hold(lock);
+    ++workersDone;
+    changed.notify_all();
+  }
+
+  // Waits until every worker is done, asking `giveUp` every few
+  // milliseconds (without the lock: it may do anything but touch this);
+  // false, with the conversions told to stop, once it answers true.
+  bool WaitUnless(bool (*giveUp)(void*), void* context) {
+    std::unique_lock<std::mutex> hold(lock);
+    while (workersDone < workers) {
+      changed.wait_for(hold, std::chrono::milliseconds(10));
+      if (workersDone >= workers) break;
+      hold.unlock();
+      bool givenUp = giveUp(context);
+      hold.lock();
+      if (givenUp) {
+        stop = true;
+        changed.notify_all();
+        return false;
+      }
+    }
+    return true;
   }
 };
 
@@ -193,9 +223,10 @@ void FinishPackagePictures(PictureLoading& loading) {
     if (conversions->converted[i]) {
       FreePackedDib(loading.pictureDib[i]);
       loading.pictureDib[i] = conversions->dib[i];
-    } else {
+    } else if (!conversions->stop) {
       // The saver shows the slot empty; whoever runs it from a terminal
-      // learns which picture and why.
+      // learns which picture and why (a loading given up is no picture's
+      // fault).
       fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
               conversions->problem[i].c_str());
     }
@@ -207,6 +238,17 @@ void FinishPackagePictures(PictureLoading& loading) {
   loading.package = HFILE_ERROR;
   loading.conversions = nullptr;
   delete conversions;
+}
+
+bool FinishPackagePicturesUnless(PictureLoading& loading, bool (*giveUp)(void*), void* context) {
+  if (loading.conversions == nullptr) return true;
+  if (loading.conversions->WaitUnless(giveUp, context)) {
+    FinishPackagePictures(loading);
+    return true;
+  }
+  // The stopped conversions end within a moment; what they made goes.
+  FreeLoadedPictures(loading);
+  return false;
 }
 
 void LoadPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, const char* packagePath, HFILE package,

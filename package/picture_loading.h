@@ -58,6 +58,14 @@ void StartPackagePicturesForWidth(PictureLoading& loading, LONG clientWidth, con
 // Nothing when no loading was started.
 void FinishPackagePictures(PictureLoading& loading);
 
+// The finish for a caller that must not wait long: while the conversions go
+// on it asks `giveUp(context)` every few milliseconds (from the calling
+// thread). When that answers true the conversions stop where they are (a
+// picture being decoded gives up within a few rows), nothing of the
+// loading is kept, the temporary files go, and the answer is false; else
+// true, as FinishPackagePictures leaves it.
+bool FinishPackagePicturesUnless(PictureLoading& loading, bool (*giveUp)(void*), void* context);
+
 // Frees every picture still in `loading` (finishing a loading under way
 // first) and empties its slots.
 void FreeLoadedPictures(PictureLoading& loading);

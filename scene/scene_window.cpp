@@ -5,6 +5,7 @@
 #include "scene/scene_window.h"
 
 #include "package/content_package.h"
+#include "package/package_layout.h"
 #include "package/picture_loading.h"
 #include "scene/drawn_box.h"
 #include "scene/fixed_state.h"
@@ -63,25 +64,67 @@ void BuildSolid(Scene& scene, HWND window) {
   ReleaseTexelCopies(scene);
 }
 
+// The cheap look before a package's pictures are decoded: some directory
+// entry the scene would load points at the start of a JPEG stream inside
+// the file. A member without one is passed over without a decode.
+bool HasPictureStart(HFILE package, LONG descriptionEnd, signed char imageCount) {
+  for (int i = 0; i < PicturesToLoad(imageCount); ++i) {
+    _llseek(package, LONG(DirectoryEntryOffset(uint32_t(descriptionEnd), i)), FILE_BEGIN);
+    DWORD offset = ReadPackageDword(package);
+    BYTE start[2] = {};
+    if (offset == 0 || offset > 0x7FFFFFFFu || _llseek(package, LONG(offset), FILE_BEGIN) == HFILE_ERROR) continue;
+    if (_lread(package, start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8) return true;
+  }
+  return false;
+}
+
+// What a picture change waiting for its decode looks at, every few
+// milliseconds: input for the close rules (a key, a button, a move), the
+// scene gone under it, or the time a change may take, past.
+struct ChangeWait {
+  HWND window;
+  const Scene* scene;
+  DWORD started;
+  LRESULT verdict = kPicturesShown;
+};
+
+bool ChangeMustGiveUp(void* context) {
+  ChangeWait& wait = *static_cast<ChangeWait*>(context);
+  MSG waiting;
+  // The look may run the layer's due events, and they may end the scene.
+  if (PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
+      PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) || SceneOf(wait.window) != wait.scene)
+    wait.verdict = kPicturesInterrupted;
+  else if (GetTickCount() - wait.started >= kPictureChangeTimeLimit)
+    wait.verdict = kPicturesNotShown;
+  return wait.verdict != kPicturesShown;
+}
+
 // kSceneShowPictures: the pictures and settings of the package at `path`
 // (the saver's own when null) in place of those shown. The context, the
-// angles and the songs stay. FALSE, with the scene unchanged, when the
-// package cannot be opened or none of its pictures loads.
+// angles and the songs stay; the scene is unchanged unless the answer is
+// kPicturesShown.
 LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
   if (path == nullptr) path = scene.packagePath;
-  if (strlen(path) >= MAX_PATH) return FALSE;
+  if (strlen(path) >= MAX_PATH) return kPicturesNotShown;
   char picturePath[MAX_PATH];
   strcpy(picturePath, path);
   HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
-  if (package == HFILE_ERROR) return FALSE;
+  if (package == HFILE_ERROR) return kPicturesNotShown;
   SceneSettings settings;
   LONG descriptionEnd = ReadSceneHeader(package, &settings);
+  if (!HasPictureStart(package, descriptionEnd, settings.imageCount)) {
+    _lclose(package);
+    return kPicturesNotShown;
+  }
   PictureLoading loading;
-  LoadPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
-                      SceneTextureEdgeLimit(scene, window));
+  StartPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
+                       SceneTextureEdgeLimit(scene, window));
+  ChangeWait wait{window, &scene, GetTickCount()};
+  if (!FinishPackagePicturesUnless(loading, ChangeMustGiveUp, &wait)) return wait.verdict;
   bool loaded = false;
   for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
-  if (!loaded) return FALSE;
+  if (!loaded) return kPicturesNotShown;
 
   HDC dc = GetDC(window);
   wglMakeCurrent(dc, scene.sceneContext);
@@ -97,7 +140,7 @@ LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
   InvalidateRect(window, nullptr, FALSE);
-  return TRUE;
+  return kPicturesShown;
 }
 
 LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {

@@ -47,9 +47,21 @@ bool SetScenePixelFormat(HDC dc);
 // Sent by the saver screen to show the pictures of another package of the
 // saver (a photo-set member) in the scene: lParam its path (const char*,
 // Windows-style), or null for the saver's own package. The scene keeps its
-// context, angles and songs; TRUE when a picture of the package loaded,
-// else FALSE with the scene as it was.
+// context, angles and songs. A package whose directory points at no JPEG
+// stream is passed over without a decode. While the pictures decode (on
+// the workers) the scene looks for input every few milliseconds: input for
+// the close rules, or the scene's own end, gives the change up at once,
+// and so does a decode longer than kPictureChangeTimeLimit. The answer:
 constexpr UINT kSceneShowPictures = WM_USER + 1;
+// a picture of the package loaded and the scene shows it;
+constexpr LRESULT kPicturesShown = 1;
+// none did, or not in time: the scene is as it was;
+constexpr LRESULT kPicturesNotShown = 0;
+// input came (or the scene went): the change was given up unfinished, the
+// scene (if it is still there) is as it was, and the input waits.
+constexpr LRESULT kPicturesInterrupted = 2;
+// The longest a change's decode may take, on the layer's clock.
+constexpr DWORD kPictureChangeTimeLimit = 10000;
 
 // The frame timer's number on the scene window.
 constexpr UINT_PTR kFrameTimerId = 1;

@@ -88,9 +88,9 @@ void LoadSaver(HWND dialog, HFILE package, const char* packagePath) {
 }
 
 BOOL InitConfigureDialog(HWND dialog) {
-  SetDlgItemTextA(dialog, kWebButtonId, kMakerWebHost);
+  SetDlgItemTextA(dialog, kWebButtonId, kWebButtonText);
   // The web button works with or without a package.
-  std::snprintf(configureDialog.webAddress, sizeof configureDialog.webAddress, "http://%s", kMakerWebHost);
+  std::snprintf(configureDialog.webAddress, sizeof configureDialog.webAddress, "%s", kWebButtonAddress);
   configureDialog.savedSaverName[0] = '\0';
 
   char packagePath[MAX_PATH] = {};

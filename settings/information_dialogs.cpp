@@ -4,8 +4,21 @@
 #include "settings/maker_details.h"  // generated from the build settings
 #include "settings/settings_dialogs.h"
 
-const char kMakerWebHost[] = GLIMMER_MAKER_WEB_HOST;
 const char kDownloadAddress[] = GLIMMER_OPENGL_DRIVERS_ADDRESS;
+const char kSupportPhone[] = GLIMMER_SUPPORT_PHONE;
+
+namespace {
+
+// What the build gives: a default build has neither a maker's site nor a
+// telephone line, and its dialogs say so rather than make them up.
+constexpr bool kHasWebHost = sizeof GLIMMER_MAKER_WEB_HOST > 1;
+constexpr bool kHasPhone = sizeof GLIMMER_SUPPORT_PHONE > 1;
+
+}  // namespace
+
+// Without a site the web button opens the installed documentation.
+const char* const kWebButtonText = kHasWebHost ? GLIMMER_MAKER_WEB_HOST : GLIMMER_DOC_DIR;
+const char* const kWebButtonAddress = kHasWebHost ? "http://" GLIMMER_MAKER_WEB_HOST : "file://" GLIMMER_DOC_DIR;
 
 namespace {
 
@@ -32,11 +45,15 @@ const DIALOG_CONTROL kProductInfoControls[] = {
      "Pack your pictures with \"glimmerkit pack\", and \"glimmerkit install\" makes the saver, ready to choose "
      "in your screen saver settings.",
      -1, SS_CENTER | WS_GROUP, 20, 72, 223, 26},
-    {"STATIC", "To order Glimmerkit or ask about it:", -1, SS_CENTER | WS_GROUP, 10, 106, 243, 8},
-    {"STATIC", "Telephone " GLIMMER_SUPPORT_PHONE, -1, SS_CENTER | WS_GROUP, 10, 118, 243, 8},
-    {"STATIC", "On the web at " GLIMMER_MAKER_WEB_HOST, -1, SS_CENTER | WS_GROUP, 10, 130, 243, 8},
-    {"STATIC", "Glimmerkit is a trademark of Vantrel. Copyright (c) 2026 Vantrel. All rights reserved.", -1,
-     SS_CENTER | WS_GROUP, 20, 150, 223, 18},
+    {"STATIC",
+     kHasPhone || kHasWebHost ? "To order Glimmerkit or ask about it:"
+                              : "Glimmerkit is free of charge: there is nothing to order.",
+     -1, SS_CENTER | WS_GROUP, 10, 106, 243, 8},
+    {"STATIC", kHasPhone ? "Telephone " GLIMMER_SUPPORT_PHONE : "There is no telephone line. Its guide: man glimmerkit",
+     -1, SS_CENTER | WS_GROUP, 10, 118, 243, 8},
+    {"STATIC", kHasWebHost ? "On the web at " GLIMMER_MAKER_WEB_HOST : "and the files in " GLIMMER_DOC_DIR, -1,
+     SS_CENTER | WS_GROUP, 10, 130, 243, 8},
+    {"STATIC", "Copyright (c) 2026 The Glimmerkit developers.", -1, SS_CENTER | WS_GROUP, 20, 150, 223, 18},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 106, 184, 50, 14},
 };
 const DialogResource kProductInfoDialog(kProductInfoDialogId,
@@ -52,9 +69,13 @@ const DIALOG_CONTROL kTroubleshootingControls[] = {
      -1, SS_LEFT | WS_GROUP, 12, 9, 179, 24},
     {"STATIC", GLIMMER_OPENGL_DRIVERS_ADDRESS, -1, SS_CENTER | WS_GROUP, 0, 46, 203, 14},
     {"STATIC",
-     "to download the file that contains the proper version of OpenGL you will need on your system. "
-     "On Linux that is your distribution's Mesa drivers. For help, call Vantrel technical support at "
-     GLIMMER_SUPPORT_PHONE ".",
+     kHasPhone
+         ? "to download the file that contains the proper version of OpenGL you will need on your system. "
+           "On Linux that is your distribution's Mesa drivers. For help, call technical support at "
+           GLIMMER_SUPPORT_PHONE "."
+         : "to download the file that contains the proper version of OpenGL you will need on your system. "
+           "On Linux that is your distribution's Mesa drivers. There is no telephone support: see "
+           "man glimmer-saver.",
      -1, SS_LEFT | WS_GROUP, 12, 67, 179, 42},
     {"BUTTON", "&Download Now", kDownloadButtonId, BS_PUSHBUTTON | WS_TABSTOP, 30, 124, 77, 14},
 };

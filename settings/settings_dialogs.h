@@ -61,11 +61,16 @@ extern const std::array<unsigned char, kNoticeSize> scrambledNotice;
 // text in place.
 void UnscrambleNotice(char* text);
 
-// The maker's web address in host form (the button's text) and the address
-// the troubleshooting dialog sends a user to for working OpenGL drivers:
-// build settings (settings/maker_details.h.in).
-extern const char kMakerWebHost[];
+// From the build settings (settings/maker_details.h.in): the web button's
+// text and the address it opens (the maker's site in host form and over
+// http; without one, the installed documentation's folder and its file
+// address), the address the troubleshooting dialog sends a user to for
+// working OpenGL drivers, and the support telephone number (empty: there
+// is none, and the dialogs say so).
+extern const char* const kWebButtonText;
+extern const char* const kWebButtonAddress;
 extern const char kDownloadAddress[];
+extern const char kSupportPhone[];
 
 // The warranty text, kWarrantyTextSize bytes without a terminating zero of
 // its own (settings/warranty_text.cpp).

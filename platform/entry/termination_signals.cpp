@@ -26,10 +26,13 @@ sigset_t TerminationSignals() {
   return set;
 }
 
-// Ends the process at once, as the signal would have, leaving no temporary
-// folder of its own behind.
+// Ends the process at once, as the signal would have, with the cleanup every
+// other way out has: no temporary file or folder of its own left behind.
+// The window thread and the picture workers may still be running, so the
+// cleanup takes no lock they could hold (a worker's file is unlinked under
+// it; the process ends before it could be made again).
 [[noreturn]] void EndBySignal(int signal) {
-  RemoveTempFolderReplacements();
+  RemoveTemporaryLeftovers();
   _exit(128 + signal);
 }
 

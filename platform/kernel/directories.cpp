@@ -105,6 +105,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR na
     int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
+      platform::NoteTempFileMade(host);
       std::memcpy(name, formed.c_str(), formed.size() + 1);
       return number;
     }

@@ -57,7 +57,7 @@ DWORD CodeFor(int signal, const siginfo_t* info) {
 // instruction run again, which raises it there. The process most likely
 // ends there, without its exit handlers: its temporary folders go first.
 void PassOn(int signal) {
-  platform::RemoveTempFolderReplacements();
+  platform::RemoveTemporaryLeftovers();
   sigaction(signal, &previous[IndexOf(signal)], nullptr);
 }
 

@@ -194,7 +194,7 @@ void WINAPI ExitProcess(UINT code) {
   for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) (*hook)();
   std::fflush(nullptr);
   // The exit handlers do not run either: what they would remove goes here.
-  platform::RemoveTempFolderReplacements();
+  platform::RemoveTemporaryLeftovers();
   // Static destructors of other threads' state (the audio thread) are not
   // run, as the platform ends every thread at once.
   std::_Exit(static_cast<int>(code));

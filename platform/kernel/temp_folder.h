@@ -14,4 +14,9 @@ namespace platform {
 // folder can be had.
 bool PrivateTempFolder(std::string* hostPath);
 
+// GetTempFileNameA made the file at `hostPath`: when it lies in the private
+// folder it is remembered, and removed on every way out of the process that
+// comes before it is deleted (RemoveTemporaryLeftovers). Safe on any thread.
+void NoteTempFileMade(const std::string& hostPath);
+
 }  // namespace platform

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
@@ -70,6 +73,44 @@ TEST(TerminationSignals, EndTheWindows9xSaverWithAPasswordCleanly) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
   }
+}
+
+// The files in `folder`, by name; none when it does not exist.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A saver whose window thread never comes back (a loading that hangs) while
+// its temporary files exist: the session's end cannot happen, and the
+// forced end a few seconds after the signal ends the process. It leaves
+// the private temporary folder as empty as any other way out does.
+TEST(TerminationSignals, TheForcedEndLeavesNoTemporaryFile) {
+  ScratchFolder scratch;
+  std::string saver = scratch.Host("stalling"), temp = scratch.Host("glimmerkit");
+  ASSERT_EQ(symlink(FAULTING_SAVER, saver.c_str()), 0);
+  test_support::ChildSetup setup;
+  setup.environment = {{"GLIMMER_BACKEND", "headless"},    {"GLIMMER_CLOCK", "virtual"},
+                       {"GLIMMER_SCREEN", "320x240"},      {"GLIMMER_TEST_FAULT", "stall"},
+                       {"GLIMMER_WINDOWS_DIR", DEMO_ROOT}, {"GLIMMER_REGISTRY", scratch.Host("user.reg")},
+                       {"XDG_RUNTIME_DIR", scratch.Host()}, {"SDL_AUDIODRIVER", "dummy"}};
+  test_support::Child child = test_support::StartChild(saver, {"/s"}, setup);
+  ASSERT_GT(child.pid, 0);
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (FilesIn(temp).size() < 2 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<std::string> made = FilesIn(temp);
+  ASSERT_EQ(made.size(), 2u) << "the saver never made its temporary files";
+  for (const std::string& name : made) EXPECT_EQ(name.rfind("SSS", 0), 0u) << name;
+  kill(child.pid, SIGTERM);
+  test_support::ChildRun run = test_support::WaitForChild(child, 60000);
+  ASSERT_FALSE(run.timedOut);
+  // Ended by the forced end, as the signal would have ended it.
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << run.errors;
+  EXPECT_EQ(FilesIn(temp), std::vector<std::string>{});
 }
 
 }  // namespace

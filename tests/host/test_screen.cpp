@@ -2,7 +2,11 @@
 // rules), with a fault planted where GLIMMER_TEST_FAULT says:
 // "create" writes through a null pointer while the saver window is created,
 // "loop" divides by zero at the first tick of a timer, inside the message
-// loop.
+// loop; "stall" makes two temporary files in the private temporary folder,
+// as a picture loading does, and then never lets the window thread go on
+// (a loading that hangs), so nothing but a forced end can end the process.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -22,5 +26,13 @@ extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wP
   if (message == WM_CREATE && Planted("create")) test_support::WriteThroughNull();
   if (message == WM_CREATE && Planted("loop")) SetTimer(window, 1, 100, nullptr);
   if (message == WM_TIMER && Planted("loop")) test_support::DivideByZero();
+  if (message == WM_CREATE && Planted("stall")) {
+    char folder[MAX_PATH], file[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, folder) != 0) {
+      GetTempFileNameA(folder, "SSS", 0, file);
+      GetTempFileNameA(folder, "SSS", 0, file);
+    }
+    for (;;) pause();  // the termination signals are blocked here: only the forced end comes
+  }
   return SaverDefaultProc(window, message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -306,6 +307,39 @@ TEST(JpegToBmp, APictureOverTheGivenLimitIsTooLarge) {
   EXPECT_EQ(std::string(LastConversionProblem()).rfind("too large: 1000 x 1000 pixels", 0), 0u) << LastConversionProblem();
   EXPECT_EQ(ConvertJpegToBmpWithin(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], 0, 1000000, &pixels), 1);
   EXPECT_EQ(pixels, 1000000u);
+}
+
+// A loading given up tells its conversions to stop: one told before it
+// starts, or while it decodes (here as soon as its size is known), gives up
+// with "stopped" and 0; one never told converts as ever. Baseline and
+// progressive pictures alike (a progressive one decodes its scans before
+// the first row comes).
+TEST(JpegToBmp, AConversionToldToStopGivesUp) {
+  enum class Told { Never, Before, WhileDecoding };
+  for (bool progressive : {false, true}) {
+    for (Told told : {Told::Never, Told::Before, Told::WhileDecoding}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive, " : "baseline, ") + std::to_string(int(told)));
+      TestFolder folder;
+      JpegPicture picture = SolidPicture(640, 480, {200, 40, 40});
+      picture.progressive = progressive;
+      std::vector<DWORD> offsets;
+      std::string package = PackagePictures(folder, {EncodeJpeg(picture)}, &offsets);
+      std::atomic<bool> stop{told == Told::Before};
+      struct Asked {
+        std::atomic<bool>* stop;
+        bool now;
+      } asked{&stop, told == Told::WhileDecoding};
+      auto limit = [](void* context, uint64_t) -> uint64_t {
+        Asked* a = static_cast<Asked*>(context);
+        if (a->now) a->stop->store(true);
+        return kMaxPicturePixels;
+      };
+      int result = ConvertJpegToBmpAsking(package.c_str(), folder.Windows("out.bmp").c_str(), offsets[0], 0, limit,
+                                          &asked, nullptr, &stop);
+      EXPECT_EQ(result, told == Told::Never ? 1 : 0);
+      EXPECT_STREQ(LastConversionProblem(), told == Told::Never ? "" : "stopped");
+    }
+  }
 }
 
 // Pictures far larger than their texture decode at the smallest scale n/8

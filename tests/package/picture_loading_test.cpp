@@ -288,6 +288,61 @@ TEST(PictureLoading, StartedLoadingFinishesOnceWhateverComesBetween) {
   }
 }
 
+// A finish that may not wait long asks whether to give up while the
+// pictures convert: given up, the conversions stop, no picture is kept,
+// the package is closed and the temporary files are gone; never given up,
+// it is the plain finish. Asked at once or only after some waits, with
+// pictures large enough to be under way when the answer comes.
+TEST(PictureLoading, AFinishThatGivesUpKeepsNothingAndLeavesNothing) {
+  TestFolder folder;
+  PackageContents contents;
+  contents.settings[0] = 6;
+  for (int i = 0; i < 6; ++i) contents.pictures.push_back(EncodeJpeg(SolidPicture(2048, 2048, kColours[i])));
+  WriteHostFile(folder.Host("p.DAT"), WritePackage(contents));
+  std::string packagePath = folder.Windows("p.DAT");
+  struct GiveUpCase {
+    const char* name;
+    int answersBeforeYes;  // -1: never
+  } cases[] = {{"at once", 0}, {"after a few looks", 3}, {"never", -1}};
+  for (const GiveUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HFILE package = _lopen(packagePath.c_str(), OF_READ);
+    ASSERT_NE(package, HFILE_ERROR);
+    SceneSettings settings;
+    LONG descriptionEnd = ReadSceneHeader(package, &settings);
+    PictureLoading loading;
+    StartPackagePicturesForWidth(loading, 640, packagePath.c_str(), package, descriptionEnd, settings.imageCount);
+    struct Looks {
+      int left;
+      int asked = 0;
+    } looks{c.answersBeforeYes};
+    bool finished = FinishPackagePicturesUnless(
+        loading,
+        [](void* context) {
+          Looks& l = *static_cast<Looks*>(context);
+          ++l.asked;
+          return l.left >= 0 && l.left-- == 0;
+        },
+        &looks);
+    // Asked nothing more once it said yes; finished unless it did.
+    if (c.answersBeforeYes >= 0 && !finished) {
+      EXPECT_EQ(looks.asked, c.answersBeforeYes + 1);
+    }
+    if (c.answersBeforeYes < 0) {
+      EXPECT_TRUE(finished);
+    }
+    EXPECT_EQ(loading.conversions, nullptr);
+    if (finished) {
+      ExpectSlots(loading, {0, 1, 2, 3, 4, 5});
+    } else {
+      for (PackedDib dib : loading.pictureDib) EXPECT_EQ(dib, nullptr);
+    }
+    FreeLoadedPictures(loading);
+    EXPECT_EQ(_lclose(package), HFILE_ERROR);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Host("runtime/glimmerkit")));
+  }
+}
+
 TEST(PictureLoading, PrefixFollowsTheClientWidth) {
   const struct {
     LONG width;

@@ -69,7 +69,7 @@ TEST_F(ConfigureDialog, ShowsTheSaverFromItsPackage) {
               EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kSoundCheckId)));
               EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_CHECKED);
               checkedInk = CheckInk(dialog);
-              EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kMakerWebHost);
+              EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kWebButtonText);
               Click(GetDlgItem(dialog, kSoundCheckId));
             },
             [&](HWND dialog) {
@@ -94,8 +94,8 @@ TEST_F(ConfigureDialog, WithoutAPackageShowsWhereItLookedAndStoresNothing) {
               EXPECT_NE(places.find(".DAT or /"), std::string::npos) << places;
               EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kSoundCheckId)));
               EXPECT_EQ(IsDlgButtonChecked(dialog, kSoundCheckId), BST_UNCHECKED);
-              EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kMakerWebHost);
-              EXPECT_EQ(std::string(configureDialog.webAddress), std::string("http://") + kMakerWebHost);
+              EXPECT_EQ(TextOf(GetDlgItem(dialog, kWebButtonId)), kWebButtonText);
+              EXPECT_EQ(std::string(configureDialog.webAddress), std::string(kWebButtonAddress));
               Click(GetDlgItem(dialog, kSoundCheckId));
             },
             [](HWND) { Press(VK_RETURN); }}),
@@ -233,7 +233,7 @@ TEST_F(WebButton, OpensTheMakersAddressWithOrWithoutAPackage) {
                              Press(VK_ESCAPE);
                            }}),
               IDCANCEL);
-    EXPECT_EQ(Opened(), std::string("http://") + kMakerWebHost + "\n");
+    EXPECT_EQ(Opened(), std::string(kWebButtonAddress) + "\n");
   }
 }
 
@@ -248,7 +248,7 @@ TEST_F(WebButton, AnAddressThatCannotBeOpenedIsSaidAndTheDialogStays) {
                          [&](HWND) {
                            HWND box = ActiveWindow();
                            EXPECT_NE(box, settings);
-                           EXPECT_EQ(TextOf(box), std::string("http://") + kMakerWebHost);
+                           EXPECT_EQ(TextOf(box), std::string(kWebButtonAddress));
                            EXPECT_EQ(MessageText(box), "Could not connect to this site.");
         EXPECT_TRUE(ShowsErrorIcon(box));
                            EXPECT_FALSE(IsWindowEnabled(settings));
@@ -259,7 +259,7 @@ TEST_F(WebButton, AnAddressThatCannotBeOpenedIsSaidAndTheDialogStays) {
                            Click(GetDlgItem(dialog, IDCANCEL));
                          }}),
             IDCANCEL);
-  EXPECT_EQ(Opened(), std::string("http://") + kMakerWebHost + "\n");
+  EXPECT_EQ(Opened(), std::string(kWebButtonAddress) + "\n");
 }
 
 TEST(Notice, TheStoredFormUnscramblesToTheText) {

@@ -3,6 +3,7 @@
 // warranty's text and the download button.
 #include <cctype>
 #include <cstring>
+#include <regex>
 
 #include "settings/settings_fixture.h"
 
@@ -153,6 +154,66 @@ TEST_F(InformationDialogs, DownloadNowOpensTheDriversAddressOrSaysItCannot) {
     });
     EXPECT_EQ(Run(kTroubleshootingDialogId, TroubleshootingDialogProc, steps), IDCANCEL);
     EXPECT_EQ(Opened(), std::string(kDownloadAddress) + "\n");
+  }
+}
+
+// Every text a person reads in the settings dialog and the three it opens
+// is true on their machine: no telephone number, web host or support line
+// that the build was not given. A default build is given none.
+TEST_F(InformationDialogs, ShowNoContactTheBuildWasNotGiven) {
+  struct Shown {
+    const char* name;
+    WORD id;
+    DLGPROC procedure;
+  } dialogs[] = {
+      {"settings", kSettingsDialogId, ScreenSaverConfigureDialog},
+      {"warranty", kWarrantyDialogId, WarrantyDialogProc},
+      {"product information", kProductInfoDialogId, ProductInfoDialogProc},
+      {"troubleshooting", kTroubleshootingDialogId, TroubleshootingDialogProc},
+  };
+  const bool phoneGiven = kSupportPhone[0] != '\0';
+  // Seven digits or more in one run, spaces and dashes between: a number
+  // to call. Host names under the names kept for examples and tests.
+  const std::regex number("[+(]?[0-9][0-9 ()-]{5,}[0-9]");
+  const std::regex madeUpHost("[A-Za-z0-9-]+\\.(example|invalid|test|localhost)\\b|example\\.(com|net|org)");
+  const std::regex call("\\b[Cc]all\\b|[Tt]elephone [+(]?[0-9]");
+  WritePackage("Beach", "Sand and sea.");
+  for (const Shown& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> texts;
+    EXPECT_EQ(Run(d.id, d.procedure,
+                  {[&](HWND dialog) {
+                    texts.push_back(TextOf(dialog));
+                    for (HWND child : ChildrenOf(dialog)) texts.push_back(TextOf(child));
+                    Press(VK_ESCAPE);
+                  }}),
+              IDCANCEL);
+    EXPECT_GT(texts.size(), 1u);
+    for (const std::string& text : texts) {
+      EXPECT_FALSE(std::regex_search(text, madeUpHost)) << text;
+      if (phoneGiven) continue;
+      EXPECT_FALSE(std::regex_search(text, number)) << text;
+      EXPECT_FALSE(std::regex_search(text, call)) << text;
+    }
+  }
+  // What stands where a number would: that there is none, and where the
+  // documentation is.
+  if (!phoneGiven) {
+    EXPECT_EQ(Run(kProductInfoDialogId, ProductInfoDialogProc,
+                  {[](HWND dialog) {
+                    std::string all;
+                    for (HWND child : ChildrenOf(dialog)) all += TextOf(child) + "\n";
+                    EXPECT_NE(all.find("no telephone line"), std::string::npos) << all;
+                    EXPECT_NE(all.find("man glimmerkit"), std::string::npos) << all;
+                    Press(VK_RETURN);
+                  }}),
+              IDOK);
+  }
+  // Without a site of the maker's the web button opens a folder of this
+  // machine's.
+  if (std::string(kWebButtonAddress).rfind("http", 0) != 0) {
+    EXPECT_EQ(std::string(kWebButtonAddress), std::string("file://") + kWebButtonText);
+    EXPECT_EQ(kWebButtonText[0], '/');
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +15,9 @@
 
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
+#include "platform/clock.h"
 #include "platform/live_objects.h"
+#include "platform/testing.h"
 #include "screen_run.h"
 
 namespace {
@@ -111,6 +115,62 @@ TEST(PhotoSet, TheMemberShownOutlastsTheFocusGoing) {
   run.At(135000, [&] { shown.push_back(MiddleColour(run)); });
   EXPECT_EQ(run.Run(140000), 0);
   EXPECT_EQ(shown, (std::vector<char>{'r', 'g', 'g'}));
+}
+
+// A JPEG that decodes to its last row and only then turns out damaged: a
+// second frame header just before its end. `side` pixels square, so that
+// each costs the decoder something.
+std::vector<uint8_t> LateDamagedPicture(int side) {
+  std::vector<uint8_t> jpeg = ColourPicture(kGreen, side);
+  const uint8_t frameMarker[] = {0xFF, 0xC0};
+  auto frame = std::search(jpeg.begin(), jpeg.end(), std::begin(frameMarker), std::end(frameMarker));
+  if (frame == jpeg.end()) return {};
+  size_t length = size_t(frame[2]) << 8 | frame[3];
+  std::vector<uint8_t> header(frame, frame + 2 + std::ptrdiff_t(length));
+  jpeg.insert(jpeg.end() - 2, header.begin(), header.end());
+  return jpeg;
+}
+
+// However the set folder is made, a key ends the saver as soon as it does
+// without a set: here hundreds of members, each a link to one package whose
+// six large pictures all decode and then fail. The key comes a second after
+// the first step.
+TEST(PhotoSet, HundredsOfDamagedMembersHoldUpNoKey) {
+  ScreenRun run(160, 120);
+  WriteFile(run.packageFile(), ColourPackage(kRed));
+  fs::path set = SetFolder(run);
+  fs::create_directory(set);
+  PackageContents damaged = PanelPackage("", kGreen);
+  damaged.settings[0] = 6;
+  damaged.pictures.assign(6, LateDamagedPicture(4096));
+  ASSERT_FALSE(damaged.pictures[0].empty());
+  fs::path target = fs::path(run.packageFile()).parent_path() / "damaged.bin";
+  WriteFile(target, WritePackage(damaged));
+  for (int member = 2; member <= 600; ++member) {
+    char name[8];
+    snprintf(name, sizeof name, "%03d.DAT", member);
+    fs::create_symlink(target, set / name);
+  }
+
+  uint64_t keyAt = kStart + 61000;
+  std::chrono::steady_clock::time_point beforeStep, afterEnd;
+  bool redBeforeKey = false;
+  run.At(59000, [&] { beforeStep = std::chrono::steady_clock::now(); });
+  run.At(60500, [&] { redBeforeKey = MiddleColour(run) == 'r'; });
+  run.At(61000, [] {
+    platform::InjectKey('A', true);
+    platform::InjectKey('A', false);
+  });
+  EXPECT_EQ(run.Run(120000), 0);
+  afterEnd = std::chrono::steady_clock::now();
+  uint64_t endedAt = platform::ClockNow();
+  EXPECT_TRUE(redBeforeKey) << "the package's own pictures stay while no member shows any";
+  EXPECT_GE(endedAt, keyAt);
+  EXPECT_LE(endedAt - keyAt, 1000u) << "saver time from the key to the end";
+  // A guard against a saver that hangs, not a measure of speed: a step that
+  // tried every member would take minutes here.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(afterEnd - beforeStep).count(), 15)
+      << "wall time from before the step to the end";
 }
 
 struct NoSetCase {

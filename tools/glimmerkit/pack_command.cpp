@@ -344,7 +344,7 @@ int RunPackCommand(int argc, char** argv) {
 
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;
-  int turned = 0, trimmed = 0, reencoded = 0, converted = 0;
+  int turned = 0, trimmed = 0, reencoded = 0, converted = 0, limited = 0;
   // The members go into the set's staging folder as they are made, the
   // first package is kept: nothing is put in place before every picture has
   // been read.
@@ -368,6 +368,7 @@ int RunPackCommand(int argc, char** argv) {
         turned += shaped.turned;
         trimmed += shaped.trimmed;
         reencoded += shaped.reencoded && !isConverted;
+        limited += shaped.limited;
         contents.pictures[i - first] = std::move(shaped.jpeg);
       }
       storedBytes += packageBytes;
@@ -399,6 +400,9 @@ int RunPackCommand(int argc, char** argv) {
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");
   if (converted > 0) summary += "; " + std::to_string(converted) + " converted to JPEG";
+  if (limited > 0)
+    summary += "; " + std::to_string(limited) + " square" + (limited == 1 ? "" : "s") +
+               " shrunk to 8192 x 8192, the most pixels a picture may have";
   if (reencoded > 0) {
     summary += "; " + std::to_string(reencoded) + (shaping.fit == PictureFit::kAsGiven ? " shrunk" : " made square");
     if (storedBytes < givenBytes)

@@ -129,4 +129,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"camera JPEG padded", "camera.jpg", 9504, 6336, "pad", 0, 8192, 8192},
                     ShapeCase{"square PNG padded", "square.png", 8192, 8192, "pad", 0, 8192, 8192}));
 
+// Photo files that are not what their size says, or far larger than any
+// photo, are refused before anything of them is read: a link to a file of
+// /proc that says 0 bytes and never ends, a sparse file of 8 GB.
+struct HostileFileCase {
+  const char* name;
+  const char* file;
+  void (*make)(const std::string& path);
+  const char* message;
+};
+
+void PrintTo(const HostileFileCase& c, std::ostream* out) { *out << c.name; }
+
+class PackHostileFiles : public Glimmerkit, public testing::WithParamInterface<HostileFileCase> {
+ protected:
+  void SetUp() override {
+    Glimmerkit::SetUp();
+    environment_ = "ulimit -v 3000000; ";
+  }
+};
+
+TEST_P(PackHostileFiles, AreRefusedUnread) {
+  const HostileFileCase& c = GetParam();
+  Picture("first.jpg", 32, 32, 90);
+  std::string hostile = Path(c.file);
+  c.make(hostile);
+  EXPECT_EQ(Run("pack -o '" + Path("p.DAT") + "' -n N '" + Path("first.jpg") + "' '" + hostile + "'"), 1);
+  EXPECT_NE(err_.find(hostile), std::string::npos) << err_;
+  EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+  EXPECT_FALSE(std::filesystem::exists(Path("p.DAT")));
+  // Nothing of it was held: the tool stays at its size without photos.
+  EXPECT_LT(peakKilobytes_, 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PackHostileFiles,
+                         testing::Values(HostileFileCase{"endless proc file", "pagemap.jpg",
+                                                         [](const std::string& path) {
+                                                           ASSERT_EQ(symlink("/proc/self/pagemap", path.c_str()), 0);
+                                                         },
+                                                         "gives more bytes than"},
+                                         HostileFileCase{"sparse 8 GB file", "huge.tif",
+                                                         [](const std::string& path) {
+                                                           std::ofstream(path, std::ios::binary) << "II*";
+                                                           ASSERT_EQ(truncate(path.c_str(), 8ll << 30), 0);
+                                                         },
+                                                         "a photo may have"}));
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "package/package_layout.h"
+#include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
@@ -34,6 +35,9 @@ namespace {
 constexpr const char* kName = "pack";
 constexpr int kDistanceIndices = 4;  // the saver's viewing-distance table
 constexpr int kMostSatellites = 2;
+// A description keeps at most 65535 bytes; UTF-8 text that becomes
+// Windows-1252 shrinks to a third at most.
+constexpr uint64_t kLargestDescriptionFile = 4 * 65536;
 
 void PrintHelp() {
   printf(
@@ -151,7 +155,7 @@ bool LoadPicture(const std::string& path, const ShapingRequest& shaping, std::ve
                  ShapedPicture* shaped, bool* converted, std::string* error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return *error = path + ": is a directory", false;
-  if (!ReadFileBytes(path, given, error)) return false;
+  if (!ReadFileBytes(path, given, error, platform::kMaxPhotoFileBytes, "a photo")) return false;
   *converted = !IsJpegData(given->data(), given->size());
   if (*converted) {
     DecodedPhoto photo;
@@ -246,7 +250,8 @@ int RunPackCommand(int argc, char** argv) {
       case 'd': contents.description = optarg; break;
       case kDescriptionFile: {
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(optarg, &bytes, &error)) return CommandError(kName, error);
+        if (!ReadFileBytes(optarg, &bytes, &error, kLargestDescriptionFile, "a description"))
+          return CommandError(kName, error);
         contents.description.assign(bytes.begin(), bytes.end());
         break;
       }

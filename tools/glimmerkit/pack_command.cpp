@@ -21,6 +21,7 @@
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
+#include "tools/glimmerkit/pack_output.h"
 #include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
@@ -92,6 +93,8 @@ void PrintHelp() {
       "      --quality Q           JPEG quality of converted, shrunk or squared\n"
       "                            pictures, 1 to 100\n"
       "                            (default 90)\n"
+      "      --force               write FILE even over a picture given or a file that is\n"
+      "                            no package (and its set folder over other files)\n"
       "  -h, --help                this text\n"
       "      --version             the version\n",
       kSaverNameMaxLength, kBannerMaxLength);
@@ -112,6 +115,7 @@ enum LongOnly {
   kFit,
   kQuality,
   kNoRecursive,
+  kForce,
 };
 
 const option kOptions[] = {
@@ -134,6 +138,7 @@ const option kOptions[] = {
     {"max-edge", required_argument, nullptr, kMaxEdge},
     {"fit", required_argument, nullptr, kFit},
     {"quality", required_argument, nullptr, kQuality},
+    {"force", no_argument, nullptr, kForce},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -225,6 +230,7 @@ int RunPackCommand(int argc, char** argv) {
   std::string error;
   PictureSources sources;
   ShapingRequest shaping;
+  bool force = false;
 
   optind = 1;
   opterr = 0;
@@ -294,6 +300,9 @@ int RunPackCommand(int argc, char** argv) {
         if (!number(1, 100, "--quality")) return 2;
         shaping.quality = int(value);
         break;
+      case kForce:
+        force = true;
+        break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -346,6 +355,8 @@ int RunPackCommand(int argc, char** argv) {
                                    " bytes; at most 65535 fit");
   if (contents.description.find('\0') != std::string::npos)
     return CommandError(kName, "the description holds a NUL byte, which would end it early");
+
+  if (!CheckPackOutput(output, sources.pictures, force, &error)) return CommandError(kName, error);
 
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;

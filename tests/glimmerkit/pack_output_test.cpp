@@ -133,4 +133,91 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a package named like its set folder, one package", "y.set", 2, nullptr,
                     "named like its set folder", false}));
 
+// A pack killed while it writes the set leaves its staging folder; the next
+// pack of the output clears it, whatever signal ended the first.
+TEST_F(PackOutput, NextPackClearsWhatAKilledPackLeft) {
+  // Large photos that take a while to crop, so that the set is being
+  // written when the signal comes.
+  std::string photos = Photos("big", 30, 1600, 1000);
+  for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    test_support::Child pack = StartPack("-n N --fit crop -o '" + Path("p.DAT") + "'" + photos);
+    ASSERT_GT(pack.pid, 0);
+    bool staging = false;
+    for (int tries = 0; tries < 60000 && !staging; ++tries) {
+      for (const std::string& name : HiddenNames()) staging = staging || name.rfind(".p.set.pack-", 0) == 0;
+      if (!staging) usleep(1000);
+    }
+    ASSERT_TRUE(staging) << "the pack never wrote a set";
+    kill(pack.pid, signal);
+    test_support::ChildRun killed = test_support::WaitForChild(pack, 60000);
+    EXPECT_EQ(killed.exitStatus, 128 + signal);
+  }
+  EXPECT_FALSE(HiddenNames().empty());
+
+  ASSERT_EQ(Run("pack -n N -o '" + Path("p.DAT") + "'" + Photos("small", 7)), 0) << err_;
+  EXPECT_EQ(HiddenNames(), std::vector<std::string>());
+  EXPECT_TRUE(fs::is_regular_file(Path("p.set/002.DAT")));
+}
+
+// True once a process waits for the flock(2) lock of the file `lock`.
+bool SomeoneWaitsFor(const struct stat& lock) {
+  std::ifstream locks("/proc/locks");
+  std::string line, inode = ":" + std::to_string(lock.st_ino) + " ";
+  while (std::getline(locks, line))
+    if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+        line.find(inode) != std::string::npos)
+      return true;
+  return false;
+}
+
+// A pack waits while another holds the output's lock, and writes once it
+// is let go.
+TEST_F(PackOutput, WaitsForTheLockOfItsOutput) {
+  std::string photos = Photos("photos", 7);
+  std::string lockPath = Path(".p.set.lock");
+  int held = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  struct stat lock;
+  ASSERT_EQ(fstat(held, &lock), 0);
+
+  test_support::Child pack = StartPack("-n N -o '" + Path("p.DAT") + "'" + photos);
+  ASSERT_GT(pack.pid, 0);
+  bool waiting = false, ended = false;
+  while (!waiting && !ended) {
+    waiting = SomeoneWaitsFor(lock);
+    siginfo_t info{};
+    ended = waitid(P_PID, pack.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pack.pid;
+    if (!waiting && !ended) usleep(1000);
+  }
+  EXPECT_TRUE(waiting) << "the pack ended while the lock of its output was held";
+  EXPECT_FALSE(fs::exists(Path("p.DAT")));
+  EXPECT_FALSE(fs::exists(Path("p.set")));
+  close(held);
+
+  test_support::ChildRun run = test_support::WaitForChild(pack, 60000);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_TRUE(fs::is_regular_file(Path("p.set/002.DAT")));
+  EXPECT_EQ(HiddenNames(), std::vector<std::string>());
+}
+
+// Two packs of one output at once: the package and its set are of one of
+// them, never the package of one and the set of the other.
+TEST_F(PackOutput, ConcurrentPacksLeaveOnePacksPackageAndSet) {
+  std::string photos = Photos("photos", 13);
+  for (int trial = 0; trial < 5; ++trial) {
+    SCOPED_TRACE(trial);
+    test_support::Child first = StartPack("-n N -b first -o '" + Path("p.DAT") + "'" + photos);
+    test_support::Child second = StartPack("-n N -b second -o '" + Path("p.DAT") + "'" + photos);
+    EXPECT_EQ(test_support::WaitForChild(first, 60000).exitStatus, 0);
+    EXPECT_EQ(test_support::WaitForChild(second, 60000).exitStatus, 0);
+    std::string banner = Banner(Path("p.DAT"));
+    EXPECT_TRUE(banner == "first" || banner == "second") << banner;
+    EXPECT_EQ(Banner(Path("p.set/002.DAT")), banner);
+    EXPECT_EQ(Banner(Path("p.set/003.DAT")), banner);
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>());
+  }
+}
+
 }  // namespace

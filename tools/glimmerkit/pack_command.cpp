@@ -29,7 +29,9 @@
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
 #include "tools/glimmerkit/replace_file.h"
+#include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
+#include "tools/glimmerkit/staging_leftovers.h"
 
 namespace {
 
@@ -356,6 +358,17 @@ int RunPackCommand(int argc, char** argv) {
   if (contents.description.find('\0') != std::string::npos)
     return CommandError(kName, "the description holds a NUL byte, which would end it early");
 
+  // One pack of an output at a time, so that the package and its set come
+  // from one run; under the lock, what a cut-off pack of it left goes.
+  std::filesystem::path outputFolder = std::filesystem::path(output).parent_path();
+  if (outputFolder.empty()) outputFolder = ".";
+  // The lock is named for the set folder, which p.DAT and p.jpg share.
+  std::string setName = PhotoSetFolder(output).filename().string();
+  SaverLock lock;
+  if (!lock.Take(outputFolder, setName, &error)) return CommandError(kName, error);
+  RemoveLeftovers(outputFolder, std::filesystem::path(output).filename().string(), "write");
+  RemoveLeftovers(outputFolder, setName, "pack");
+  RemoveLeftovers(outputFolder, setName, "old");
   if (!CheckPackOutput(output, sources.pictures, force, &error)) return CommandError(kName, error);
 
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);

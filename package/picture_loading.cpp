@@ -1,5 +1,6 @@
 #include "package/picture_loading.h"
 
+#include <cerrno>  // program_invocation_short_name
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -196,8 +197,8 @@ void FinishPackagePictures(PictureLoading& loading) {
     } else {
       // The saver shows the slot empty; whoever runs it from a terminal
       // learns which picture and why.
-      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
-              conversions->problem[i].c_str());
+      fprintf(stderr, "%s: picture %d of %s not shown: %s\n", program_invocation_short_name, i + 1,
+              conversions->packagePath.c_str(), conversions->problem[i].c_str());
     }
   }
   // Also when no picture was converted: a file that was never made is no error.

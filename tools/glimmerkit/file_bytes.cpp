@@ -73,7 +73,9 @@ bool WriteFileBytes(const std::string& path, const uint8_t* bytes, size_t size, 
     return false;
   }
   bool written = fwrite(bytes, 1, size, file) == size;
-  if (fclose(file) != 0) written = false;
-  if (!written) *error = "cannot write " + path;
+  int reason = written ? 0 : errno;
+  if (fclose(file) != 0 && written) written = false, reason = errno;
+  // The system's reason (a full disk, a quota) says what to do about it.
+  if (!written) *error = "cannot write " + path + ": " + strerror(reason);
   return written;
 }

@@ -320,6 +320,8 @@ int RunPackCommand(int argc, char** argv) {
   for (const std::string& skipped : sources.skipped)
     fprintf(stderr, "glimmerkit pack: skipped %s: not a picture file by its name (%s)\n", Shown(skipped).c_str(),
             kPhotoFormats);
+  for (const auto& passed : sources.passedOver)
+    fprintf(stderr, "glimmerkit pack: skipped %s: %s\n", Shown(passed.first).c_str(), passed.second.c_str());
   int pictureCount = int(sources.pictures.size());
   // A package without pictures shows a grey solid: nothing anyone wants.
   if (pictureCount == 0)
@@ -419,10 +421,10 @@ int RunPackCommand(int argc, char** argv) {
     return CommandError(kName, error);
   if (!set.Commit(&error)) return CommandError(kName, error);
 
-  std::string summary = "wrote " + output + ": " + std::to_string(firstCount) +
+  std::string summary = "wrote " + Shown(output) + ": " + std::to_string(firstCount) +
                         (firstCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
   if (packageCount > 1)
-    summary += "; and " + PhotoSetFolder(output).string() + ": " + std::to_string(pictureCount - firstCount) +
+    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(pictureCount - firstCount) +
                " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
                Size(setBytes);
   if (turned > 0)

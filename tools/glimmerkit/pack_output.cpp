@@ -50,6 +50,8 @@ bool CheckPackOutput(const std::string& output, const std::vector<std::string>& 
     return *error = output + ": a package named like its set folder would be replaced by the set; name it " +
                     fs::path(output).replace_extension(".DAT").string(),
            false;
+  std::error_code failure;
+  if (fs::is_directory(output, failure)) return *error = output + ": is a directory", false;
   const std::string forceHint = " (--force writes over it)";
   struct stat written;
   // A dangling link or nothing at all: nothing is lost.

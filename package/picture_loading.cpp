@@ -1,6 +1,7 @@
 #include "package/picture_loading.h"
 
 #include <atomic>
+#include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -227,8 +228,8 @@ void FinishPackagePictures(PictureLoading& loading) {
       // The saver shows the slot empty; whoever runs it from a terminal
       // learns which picture and why (a loading given up is no picture's
       // fault).
-      fprintf(stderr, "glimmerkit: picture %d of %s not shown: %s\n", i + 1, conversions->packagePath.c_str(),
-              conversions->problem[i].c_str());
+      fprintf(stderr, "%s: picture %d of %s not shown: %s\n", program_invocation_short_name, i + 1,
+              conversions->packagePath.c_str(), conversions->problem[i].c_str());
     }
   }
   // Also when no picture was converted: a file that was never made is no error.

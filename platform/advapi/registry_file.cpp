@@ -92,8 +92,8 @@ void MoveAside(const std::string& path) {
     aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
   }
   if (rename(path.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "glimmerkit: settings file %s could not be read; kept as %s\n", path.c_str(),
-                 aside.c_str());
+    std::fprintf(stderr, "%s: settings file %s could not be read; kept as %s\n", program_invocation_short_name,
+                 path.c_str(), aside.c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/config.h"
 
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -140,8 +141,8 @@ std::vector<MonitorArea> ConfiguredMonitors() {
   std::vector<MonitorArea> monitors;
   std::string why;
   if (!text.empty() && !ParseMonitorList(text, &monitors, &why)) {
-    std::fprintf(stderr, "glimmerkit: GLIMMER_MONITORS=%s refused (%s); one monitor shows the screen\n", text.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "%s: GLIMMER_MONITORS=%s refused (%s); one monitor shows the screen\n",
+                 program_invocation_short_name, text.c_str(), why.c_str());
   }
   return monitors;
 }

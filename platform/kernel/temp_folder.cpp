@@ -171,8 +171,8 @@ bool PrivateTempFolder(std::string* hostPath) {
       *hostPath = usual;
       return true;
     }
-    std::fprintf(stderr, "glimmerkit: refusing temporary folder %s (not a private folder of this user)\n",
-                 usual.c_str());
+    std::fprintf(stderr, "%s: refusing temporary folder %s (not a private folder of this user)\n",
+                 program_invocation_short_name, usual.c_str());
     if (!MakeFreshFolder(&freshFolder)) return false;
   }
   if (!IsPrivateFolder(freshFolder)) {

@@ -3,7 +3,9 @@
 // exit 2 for wrong usage and 1 for a failure, and --version and --help
 // answered on standard output with 0.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using glimmerkit_test::Installing;
 
 struct CommandCase {
@@ -85,6 +88,46 @@ TEST_F(Installing, EveryCommandReportsInOneStyle) {
       EXPECT_EQ(out_.rfind(prefix + c.result, 0), 0u) << out_;
       EXPECT_EQ(out_.find('\n'), out_.size() - 1) << "one line: " << out_;
     }
+  }
+}
+
+// A failure says why, in the words of whoever found it: the system's
+// reason for a write that failed (here a full disk), the image library's
+// for a damaged photo.
+TEST_F(Installing, FailuresSayWhy) {
+  Picture("picture.jpg", 16, 16, 90);
+  ASSERT_EQ(Run("pack -o '" + Path("one.DAT") + "' -n One '" + Path("picture.jpg") + "'"), 0) << err_;
+  fs::create_directory(Path("full"));
+  fs::create_symlink("/dev/full", Path("full/picture1.jpg"));
+  // A PNG whose first data chunk has a damaged name, so its checksum fails.
+  std::vector<uint8_t> rgb(8 * 8 * 3, 77);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png.height = 8;
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr));
+  std::string bytes(size, '\0');
+  ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr));
+  size_t data = bytes.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 3] = 'U';
+  Write(Path("damaged.png"), bytes);
+
+  struct Failure {
+    const char* name;
+    std::string arguments;
+    std::string says;
+  } const cases[] = {
+      {"a write to a full disk", "extract -C '" + Path("full") + "' '" + Path("one.DAT") + "'",
+       "cannot write " + Path("full/picture1.jpg") + ": No space left on device"},
+      {"a damaged PNG", "pack -o '" + Path("two.DAT") + "' -n Two '" + Path("damaged.png") + "'",
+       "damaged PNG data: IDAU: CRC error"},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.arguments), 1);
+    EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
   }
 }
 

@@ -24,11 +24,13 @@ class Glimmerkit : public testing::Test {
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Runs glimmerkit with `arguments` (already quoted for the shell), for at
-  // most 60 s; keeps what it printed. -1 when the limit ended it.
+  // most 60 s; keeps what it printed and its peak memory. -1 when the limit
+  // ended it.
   int Run(const std::string& arguments) {
     test_support::ChildRun run = test_support::RunShell(Command(arguments));
     out_ = run.output;
     err_ = run.errors;
+    peakKilobytes_ = run.peakKilobytes;
     return run.timedOut ? -1 : run.exitStatus;
   }
 
@@ -65,6 +67,7 @@ class Glimmerkit : public testing::Test {
   std::string environment_;  // "NAME=value " settings put before the program
   std::string out_;
   std::string err_;
+  long peakKilobytes_ = 0;  // the last run's largest resident size
 };
 
 }  // namespace glimmerkit_test

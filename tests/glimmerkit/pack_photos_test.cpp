@@ -371,8 +371,9 @@ TEST_F(PackPhotos, BadInputIsNamedAndNoPackageIsLeft) {
   EXPECT_NE(err_.find("folder.jpg: is a directory"), std::string::npos) << err_;
   EXPECT_EQ(Run("pack -o '" + Path("folder.jpg") + "' -n N '" + Path("good.jpg") + "'"), 1);
   EXPECT_NE(err_.find("folder.jpg: is a directory"), std::string::npos) << err_;
+  // Nothing hidden (a temporary, a lock) is left beside the output.
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
-    EXPECT_EQ(entry.path().filename().string().rfind(".glimmerkit-", 0), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 }  // namespace

@@ -69,9 +69,16 @@ TEST_F(PackSet, NestedFolderMakesAMainPackageAndASetInPathOrder) {
   // Nor what is no regular file: never opened, so nothing waits or runs on.
   ASSERT_EQ(mkfifo(Path("photos/b/fifo.jpg").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", Path("photos/zero.jpg"));
+  fs::create_symlink(Path("photos/gone.jpg"), Path("photos/dangling.jpg"));
+  fs::create_symlink(Path("photos/b/self.jpg"), Path("photos/b/self.jpg"));
 
   ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n Nested --banner Hi '" + Path("photos") + "'"), 0) << err_;
   EXPECT_NE(out_.find("8 pictures in 2 packages"), std::string::npos) << out_;
+  // Each entry passed over is named, with what it is.
+  for (const char* passed : {"b/fifo.jpg: a FIFO", "zero.jpg: a link to a device", "dangling.jpg: a link to nothing",
+                             "b/self.jpg: a link loop", "b/loop: a link to a folder, not followed",
+                             "linked: a link to a folder, not followed"})
+    EXPECT_NE(err_.find("skipped " + Path("photos/") + passed + "\n"), std::string::npos) << passed << "\n" << err_;
   int imageCount = 0;
   EXPECT_EQ(Pictures(Path("s.DAT"), &imageCount), std::vector<std::string>(written.begin(), written.begin() + 6));
   EXPECT_EQ(imageCount, 6);

@@ -76,6 +76,8 @@ TEST_F(Installing, NothingAPackageOrAFileNameHoldsReachesTheTerminalRaw) {
       {"uninstall by a hostile name", "uninstall '" + kHostile + "'", 2, kHostileShown},
       {"pack skips a file", "pack -o '" + Path("p.DAT") + "' -n P '" + Path("pictures") + "'", 0,
        std::string("skipped ") + Path("pictures/") + kHostileShown + ".txt"},
+      {"pack's result", "pack -o '" + Path(kHostile + "-p.DAT") + "' -n P '" + Path("pictures/a.jpg") + "'", 0,
+       "wrote " + Path(std::string(kHostileShown) + "-p.DAT") + ": 1 picture"},
       {"an unknown command", "'" + kHostile + "'", 2, std::string("unknown command '") + kHostileShown + "'"},
   };
   for (const Printing& c : cases) {

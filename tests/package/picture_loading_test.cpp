@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -221,6 +222,8 @@ TEST(PictureLoading, APackagesPicturesShareOneBudget) {
     EXPECT_EQ(named, slot >= 2) << said;
   }
   EXPECT_NE(said.find("not shown: too large: 8192 x 8192 pixels"), std::string::npos) << said;
+  // Said in the name of the program that loads (the saver, or a tool).
+  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": picture 3 of "), std::string::npos) << said;
   FreeLoadedPictures(loading);
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -95,7 +96,8 @@ ChildRun WaitForChild(const Child& started, unsigned timeoutMs) {
     if (end.fd >= 0) close(end.fd);
   int status = 0;
   // The pipes closed; the exit follows at once, but stay bounded.
-  while (!run.timedOut && waitpid(child, &status, WNOHANG) == 0) {
+  rusage usage{};
+  while (!run.timedOut && wait4(child, &status, WNOHANG, &usage) == 0) {
     if (NowMs() > deadline)
       run.timedOut = true;
     else
@@ -104,8 +106,9 @@ ChildRun WaitForChild(const Child& started, unsigned timeoutMs) {
   if (run.timedOut) {
     kill(-child, SIGKILL);
     kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    wait4(child, &status, 0, &usage);
   }
+  run.peakKilobytes = usage.ru_maxrss;
   if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.exitStatus = 128 + WTERMSIG(status);
   return run;

@@ -21,6 +21,7 @@ struct ChildSetup {
 struct ChildRun {
   int exitStatus = -1;  // 0-255 when it exited, 128 + the signal when one ended it
   bool timedOut = false;
+  long peakKilobytes = 0;  // the child's largest resident size
   std::string output;
   std::string errors;
 };

@@ -11,6 +11,7 @@
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error, uint64_t largest,
                    const char* kind) {
+  bytes->clear();
   // Regular files only, opened without blocking: a FIFO or a device (a link
   // to /dev/zero) would never end.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -25,27 +26,44 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
     close(fd);
     return false;
   }
-  if (static_cast<uint64_t>(info.st_size) > largest) {
-    *error = path + ": " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(largest) + " " +
-             kind + " may have";
+  uint64_t stated = static_cast<uint64_t>(info.st_size);
+  if (stated > largest) {
+    *error = path + ": " + std::to_string(stated) + " bytes, more than the " + std::to_string(largest) + " " + kind +
+             " may have";
     close(fd);
     return false;
   }
-  FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    *error = "cannot open " + path + ": " + strerror(errno);
-    close(fd);
+  // The size the file system states bounds the read: a file that gives more
+  // (one of /proc, size 0 and endless, or one growing while read) is
+  // refused once a read past that size gives anything, never held whole.
+  bytes->resize(stated);
+  size_t got = 0;
+  int reason = 0;
+  uint8_t beyond[4096];  // a file of /proc may refuse reads smaller than its records
+  for (;;) {
+    bool past = got == stated;
+    ssize_t n = past ? read(fd, beyond, sizeof beyond) : read(fd, bytes->data() + got, stated - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) reason = errno;
+    if (n <= 0) break;
+    if (past) {
+      close(fd);
+      bytes->clear();
+      bytes->shrink_to_fit();
+      *error = path + ": gives more bytes than the " + std::to_string(stated) +
+               " its file system states (a file that grows or never ends); not read";
+      return false;
+    }
+    got += size_t(n);
+  }
+  close(fd);
+  if (reason != 0) {
+    bytes->clear();
+    *error = "cannot read " + path + ": " + strerror(reason);
     return false;
   }
-  bytes->clear();
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-  bool failed = ferror(file);
-  int reason = errno;  // "Is a directory" for a folder, which opens as a stream
-  fclose(file);
-  if (failed) *error = "cannot read " + path + ": " + strerror(reason);
-  return !failed;
+  bytes->resize(got);
+  return true;
 }
 
 bool WriteFileBytes(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {
@@ -55,7 +73,9 @@ bool WriteFileBytes(const std::string& path, const uint8_t* bytes, size_t size, 
     return false;
   }
   bool written = fwrite(bytes, 1, size, file) == size;
-  if (fclose(file) != 0) written = false;
-  if (!written) *error = "cannot write " + path;
+  int reason = written ? 0 : errno;
+  if (fclose(file) != 0 && written) written = false, reason = errno;
+  // The system's reason (a full disk, a quota) says what to do about it.
+  if (!written) *error = "cannot write " + path + ": " + strerror(reason);
   return written;
 }

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "package/package_layout.h"
+#include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/jpeg_facts.h"
+#include "tools/glimmerkit/pack_output.h"
 #include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
@@ -28,13 +30,18 @@
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
 #include "tools/glimmerkit/replace_file.h"
+#include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
+#include "tools/glimmerkit/staging_leftovers.h"
 
 namespace {
 
 constexpr const char* kName = "pack";
 constexpr int kDistanceIndices = 4;  // the saver's viewing-distance table
 constexpr int kMostSatellites = 2;
+// A description keeps at most 65535 bytes; UTF-8 text that becomes
+// Windows-1252 shrinks to a third at most.
+constexpr uint64_t kLargestDescriptionFile = 4 * 65536;
 
 // The scene a package gets for each setting no option gives, chosen by
 // looking at real photos on a 1920x1080 screen. A saver must move, and its
@@ -120,6 +127,8 @@ void PrintHelp() {
       "      --quality Q           JPEG quality of converted, shrunk or squared\n"
       "                            pictures, 1 to 100\n"
       "                            (default 90)\n"
+      "      --force               write FILE even over a picture given or a file that is\n"
+      "                            no package (and its set folder over other files)\n"
       "  -h, --help                this text\n"
       "      --version             the version\n",
       kSaverNameMaxLength, kBannerMaxLength);
@@ -141,6 +150,7 @@ enum LongOnly {
   kQuality,
   kNoRecursive,
   kStill,
+  kForce,
 };
 
 const option kOptions[] = {
@@ -164,6 +174,7 @@ const option kOptions[] = {
     {"max-edge", required_argument, nullptr, kMaxEdge},
     {"fit", required_argument, nullptr, kFit},
     {"quality", required_argument, nullptr, kQuality},
+    {"force", no_argument, nullptr, kForce},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -185,7 +196,7 @@ bool LoadPicture(const std::string& path, const ShapingRequest& shaping, std::ve
                  ShapedPicture* shaped, bool* converted, std::string* error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return *error = path + ": is a directory", false;
-  if (!ReadFileBytes(path, given, error)) return false;
+  if (!ReadFileBytes(path, given, error, platform::kMaxPhotoFileBytes, "a photo")) return false;
   *converted = !IsJpegData(given->data(), given->size());
   if (*converted) {
     DecodedPhoto photo;
@@ -261,6 +272,7 @@ int RunPackCommand(int argc, char** argv) {
   // shows black bars that melt into the black around the solid, so that a
   // cube of padded photos looks broken.
   shaping.fit = PictureFit::kCrop;
+  bool force = false;
 
   optind = 1;
   opterr = 0;
@@ -290,7 +302,8 @@ int RunPackCommand(int argc, char** argv) {
       case 'd': contents.description = optarg; break;
       case kDescriptionFile: {
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(optarg, &bytes, &error)) return CommandError(kName, error);
+        if (!ReadFileBytes(optarg, &bytes, &error, kLargestDescriptionFile, "a description"))
+          return CommandError(kName, error);
         contents.description.assign(bytes.begin(), bytes.end());
         break;
       }
@@ -335,6 +348,9 @@ int RunPackCommand(int argc, char** argv) {
         if (!number(1, 100, "--quality")) return 2;
         shaping.quality = int(value);
         break;
+      case kForce:
+        force = true;
+        break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -352,6 +368,8 @@ int RunPackCommand(int argc, char** argv) {
   for (const std::string& skipped : sources.skipped)
     fprintf(stderr, "glimmerkit pack: skipped %s: not a picture file by its name (%s)\n", Shown(skipped).c_str(),
             kPhotoFormats);
+  for (const auto& passed : sources.passedOver)
+    fprintf(stderr, "glimmerkit pack: skipped %s: %s\n", Shown(passed.first).c_str(), passed.second.c_str());
   int pictureCount = int(sources.pictures.size());
   // A package without pictures shows a grey solid: nothing anyone wants.
   if (pictureCount == 0)
@@ -390,9 +408,22 @@ int RunPackCommand(int argc, char** argv) {
   if (contents.description.find('\0') != std::string::npos)
     return CommandError(kName, "the description holds a NUL byte, which would end it early");
 
+  // One pack of an output at a time, so that the package and its set come
+  // from one run; under the lock, what a cut-off pack of it left goes.
+  std::filesystem::path outputFolder = std::filesystem::path(output).parent_path();
+  if (outputFolder.empty()) outputFolder = ".";
+  // The lock is named for the set folder, which p.DAT and p.jpg share.
+  std::string setName = PhotoSetFolder(output).filename().string();
+  SaverLock lock;
+  if (!lock.Take(outputFolder, setName, &error)) return CommandError(kName, error);
+  RemoveLeftovers(outputFolder, std::filesystem::path(output).filename().string(), "write");
+  RemoveLeftovers(outputFolder, setName, "pack");
+  RemoveLeftovers(outputFolder, setName, "old");
+  if (!CheckPackOutput(output, sources.pictures, force, &error)) return CommandError(kName, error);
+
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;
-  int turned = 0, trimmed = 0, reencoded = 0, converted = 0;
+  int turned = 0, trimmed = 0, reencoded = 0, converted = 0, limited = 0;
   // The members go into the set's staging folder as they are made, the
   // first package is kept: nothing is put in place before every picture has
   // been read.
@@ -416,6 +447,7 @@ int RunPackCommand(int argc, char** argv) {
         turned += shaped.turned;
         trimmed += shaped.trimmed;
         reencoded += shaped.reencoded && !isConverted;
+        limited += shaped.limited;
         contents.pictures[i - first] = std::move(shaped.jpeg);
       }
       storedBytes += packageBytes;
@@ -437,16 +469,19 @@ int RunPackCommand(int argc, char** argv) {
     return CommandError(kName, error);
   if (!set.Commit(&error)) return CommandError(kName, error);
 
-  std::string summary = "wrote " + output + ": " + std::to_string(firstCount) +
+  std::string summary = "wrote " + Shown(output) + ": " + std::to_string(firstCount) +
                         (firstCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
   if (packageCount > 1)
-    summary += "; and " + PhotoSetFolder(output).string() + ": " + std::to_string(pictureCount - firstCount) +
+    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(pictureCount - firstCount) +
                " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
                Size(setBytes);
   if (turned > 0)
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");
   if (converted > 0) summary += "; " + std::to_string(converted) + " converted to JPEG";
+  if (limited > 0)
+    summary += "; " + std::to_string(limited) + " square" + (limited == 1 ? "" : "s") +
+               " shrunk to 8192 x 8192, the most pixels a picture may have";
   if (reencoded > 0) {
     summary += "; " + std::to_string(reencoded) + (shaping.fit == PictureFit::kAsGiven ? " shrunk" : " made square");
     if (storedBytes < givenBytes)

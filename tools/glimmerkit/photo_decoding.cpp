@@ -2,7 +2,11 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "package/picture_limits.h"
 
@@ -23,28 +27,50 @@ constexpr Loader kLoaders[] = {
 };
 
 // The library's warnings (a colour profile it ignores, and the like) would
-// reach the terminal unasked; what matters comes back as an error.
-void DropWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+// reach the terminal unasked. They are kept instead: for damage its
+// decoders find (a bad checksum, data cut short) the warning is the only
+// place the reason is said, the error being no more than "read error", or
+// nothing at all. The decoders warn from the library's worker threads.
+std::mutex warningsLock;
+std::vector<std::string> warnings;
+
+void KeepWarning(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  std::lock_guard<std::mutex> hold(warningsLock);
+  std::string text = message == nullptr ? "" : message;
+  // Which tile of the picture failed says nothing to a person.
+  if (text.empty() || text.rfind("error in tile", 0) == 0 || warnings.size() >= 4) return;
+  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.push_back(text);
+}
 
 bool StartVips(std::string* error) {
   static const bool started = [] {
     if (vips_init("glimmerkit") != 0) return false;
     vips_block_untrusted_set(TRUE);
-    g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), DropWarning, nullptr);
+    g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), KeepWarning, nullptr);
     return true;
   }();
   if (!started) *error = "the image library (libvips) could not start";
   return started;
 }
 
-// libvips's complaint, on one line, and the library's error list emptied.
+// libvips's complaint and the warnings that say why, on one line; the
+// library's error list and the warnings kept emptied.
 std::string VipsError() {
   std::string text = vips_error_buffer();
   vips_error_clear();
   while (!text.empty() && text.back() == '\n') text.pop_back();
   for (char& c : text)
     if (c == '\n') c = ';';
+  std::lock_guard<std::mutex> hold(warningsLock);
+  for (const std::string& warning : warnings) text += (text.empty() ? "" : "; ") + warning;
+  warnings.clear();
+  if (text.empty()) text = "the library gave no reason";
   return text;
+}
+
+void ForgetWarnings() {
+  std::lock_guard<std::mutex> hold(warningsLock);
+  warnings.clear();
 }
 
 // Owns one reference to an image of the library.
@@ -90,6 +116,7 @@ bool DecodePhoto(const std::vector<uint8_t>& bytes, DecodedPhoto* photo, std::st
   if (!StartVips(error)) return false;
   const char* loader = bytes.empty() ? nullptr : vips_foreign_find_load_buffer(bytes.data(), bytes.size());
   vips_error_clear();  // "not a known format" is said below, in our words
+  ForgetWarnings();    // those of an earlier photo
   for (const Loader& known : kLoaders)
     if (loader != nullptr && strcmp(loader, known.name) == 0) photo->format = known.format;
   if (*photo->format == '\0') return *error = std::string("not ") + kPhotoFormats + " data", false;

@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "package/picture_limits.h"
 #include "tools/glimmerkit/exif_orientation.h"
 
 namespace {
+
+// The edge of the largest square picture the saver shows: 8192 x 8192 is
+// the most pixels a picture may have.
+constexpr int kLargestSquareEdge = 8192;
+static_assert(uint64_t(kLargestSquareEdge) * kLargestSquareEdge <= kMaxPicturePixels);
 
 struct HandleCloser {
   void operator()(void* handle) const { tjDestroy(handle); }
@@ -105,15 +111,23 @@ bool Decode(tjhandle handle, const std::vector<uint8_t>& jpeg, int width, int he
   return true;
 }
 
-// The centre square, or the picture in the middle of a black square.
-RgbImage FitSquare(const RgbImage& image, PictureFit fit) {
-  int edge = fit == PictureFit::kCrop ? std::min(image.width, image.height) : std::max(image.width, image.height);
+// The centre square of the picture.
+RgbImage CropSquare(const RgbImage& image) {
+  int edge = std::min(image.width, image.height);
+  RgbImage square{edge, edge, std::vector<uint8_t>(size_t(edge) * edge * 3)};
+  int fromX = (image.width - edge) / 2, fromY = (image.height - edge) / 2;
+  for (int y = 0; y < edge; ++y)
+    std::copy_n(&image.pixels[(size_t(fromY + y) * image.width + fromX) * 3], size_t(edge) * 3,
+                &square.pixels[size_t(y) * edge * 3]);
+  return square;
+}
+
+// The picture in the middle of a black square `edge` pixels wide.
+RgbImage PadSquare(const RgbImage& image, int edge) {
   RgbImage square{edge, edge, std::vector<uint8_t>(size_t(edge) * edge * 3, 0)};
-  int copyWidth = std::min(edge, image.width), copyHeight = std::min(edge, image.height);
-  int fromX = (image.width - copyWidth) / 2, fromY = (image.height - copyHeight) / 2;
-  int toX = (edge - copyWidth) / 2, toY = (edge - copyHeight) / 2;
-  for (int y = 0; y < copyHeight; ++y)
-    std::copy_n(&image.pixels[(size_t(fromY + y) * image.width + fromX) * 3], size_t(copyWidth) * 3,
+  int toX = (edge - image.width) / 2, toY = (edge - image.height) / 2;
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(&image.pixels[size_t(y) * image.width * 3], size_t(image.width) * 3,
                 &square.pixels[(size_t(toY + y) * edge + toX) * 3]);
   return square;
 }
@@ -152,23 +166,50 @@ bool Encode(const RgbImage& image, int quality, std::vector<uint8_t>* jpeg, std:
   return true;
 }
 
+// The longest edge of what is stored, for a picture whose edge that
+// becomes the longest is `measure`: --max-edge when it is shorter, and a
+// square never more than the pixels a picture may have (8192 x 8192), so
+// that a tall photo padded to a square is one the saver shows.
+int StoredEdge(int measure, const ShapingRequest& request) {
+  int edge = measure;
+  if (request.maxEdge != 0) edge = std::min(edge, int(request.maxEdge));
+  if (request.fit != PictureFit::kAsGiven) edge = std::min(edge, kLargestSquareEdge);
+  return edge;
+}
+
+// `length` of `measure` scaled to `edge`, at least a pixel.
+int Scaled(int length, int edge, int measure) {
+  return std::max(1, int((int64_t(length) * edge + measure / 2) / measure));
+}
+
 // Makes square and shrinks as asked, then encodes. `image` may have been
 // decoded at a reduced scale: the stored size comes from the picture's own
 // size, `width` x `height`, not from the decoder's rounded-up scaled size.
+// The picture is cropped first and padded last, each after shrinking where
+// that makes less: no step holds more than the picture given or the one
+// stored, whatever its shape.
 bool FitShrinkEncode(RgbImage image, int width, int height, const ShapingRequest& request, ShapedPicture* shaped,
                      std::string* error) {
   int measure = request.fit == PictureFit::kCrop ? std::min(width, height) : std::max(width, height);
-  int storedWidth = request.fit == PictureFit::kAsGiven ? width : measure;
-  int storedHeight = request.fit == PictureFit::kAsGiven ? height : measure;
-  if (request.maxEdge != 0 && unsigned(measure) > request.maxEdge) {
-    bool wide = storedWidth >= storedHeight;
-    int edge = int(request.maxEdge);
-    int other = std::max(1, int((int64_t(std::min(storedWidth, storedHeight)) * edge + measure / 2) / measure));
-    storedWidth = wide ? edge : other;
-    storedHeight = wide ? other : edge;
+  int edge = StoredEdge(measure, request);
+  switch (request.fit) {
+    case PictureFit::kAsGiven:
+      if (edge != measure || image.width != width || image.height != height)
+        image = Shrink(image, Scaled(width, edge, measure), Scaled(height, edge, measure));
+      break;
+    case PictureFit::kCrop:
+      if (image.width != image.height) image = CropSquare(image);
+      if (image.width != edge) image = Shrink(image, edge, edge);
+      break;
+    case PictureFit::kPad: {
+      int shownWidth = Scaled(width, edge, measure), shownHeight = Scaled(height, edge, measure);
+      if (image.width != shownWidth || image.height != shownHeight) image = Shrink(image, shownWidth, shownHeight);
+      if (image.width != image.height) image = PadSquare(image, edge);
+      break;
+    }
   }
-  if (request.fit != PictureFit::kAsGiven && image.width != image.height) image = FitSquare(image, request.fit);
-  if (image.width != storedWidth || image.height != storedHeight) image = Shrink(image, storedWidth, storedHeight);
+  shaped->shrunk = edge < measure;
+  shaped->limited = edge < measure && (request.maxEdge == 0 || edge < int(request.maxEdge));
   if (!Encode(image, request.quality, &shaped->jpeg, error)) return false;
   shaped->width = unsigned(image.width);
   shaped->height = unsigned(image.height);
@@ -196,7 +237,8 @@ bool ShapePicture(const std::vector<uint8_t>& jpeg, const ShapingRequest& reques
   // The edge that becomes the longest edge of what is stored.
   int measure = request.fit == PictureFit::kCrop ? std::min(width, height) : std::max(width, height);
   bool square = request.fit != PictureFit::kAsGiven && width != height;
-  bool shrink = request.maxEdge != 0 && unsigned(measure) > request.maxEdge;
+  int edge = StoredEdge(measure, request);
+  bool shrink = edge < measure;
   RgbImage image;
   if (!square && !shrink) {
     // Stored as it is: decoded at the smallest scale only to find damage.
@@ -204,7 +246,7 @@ bool ShapePicture(const std::vector<uint8_t>& jpeg, const ShapingRequest& reques
     return Decode(handle.get(), shaped->jpeg, width, height, colourspace, smallest, &image, error);
   }
 
-  tjscalingfactor scale = ScaleFor(measure, shrink ? request.maxEdge : unsigned(measure));
+  tjscalingfactor scale = ScaleFor(measure, unsigned(edge));
   if (!Decode(handle.get(), shaped->jpeg, width, height, colourspace, scale, &image, error)) return false;
   return FitShrinkEncode(std::move(image), width, height, request, shaped, error);
 }

@@ -36,6 +36,8 @@ struct ShapedPicture {
   bool turned = false;     // its EXIF orientation was applied
   bool trimmed = false;    // turning dropped the partial block at an edge
   bool reencoded = false;  // decoded and encoded again (fit or shrink)
+  bool shrunk = false;     // stored smaller than given
+  bool limited = false;    // shrunk by the saver's limit on a picture's pixels, not by --max-edge
 };
 
 // `jpeg` is one whole JPEG stream (through its end-of-image marker) that the

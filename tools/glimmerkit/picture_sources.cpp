@@ -24,6 +24,33 @@ bool LooksLikePicture(const fs::path& path) {
   return false;
 }
 
+// What a folder entry that is no regular file is, for the message that
+// says it was passed over; `failure` is what looking through it gave.
+std::string NotAFile(const fs::file_status& status, const std::error_code& failure, bool link) {
+  if (failure == std::errc::too_many_symbolic_link_levels) return "a link loop";
+  if (failure || !fs::exists(status)) return "a link to nothing";
+  std::string kind;
+  switch (status.type()) {
+    case fs::file_type::directory:
+      kind = "a folder, not followed";
+      break;
+    case fs::file_type::fifo:
+      kind = "a FIFO";
+      break;
+    case fs::file_type::socket:
+      kind = "a socket";
+      break;
+    case fs::file_type::block:
+    case fs::file_type::character:
+      kind = "a device";
+      break;
+    default:
+      kind = "no regular file";
+      break;
+  }
+  return link ? "a link to " + kind : kind;
+}
+
 bool Hidden(const fs::path& path) { return path.filename().string().rfind('.', 0) == 0; }
 
 // The picture files of `folder`, and with `recursive` of the folders below
@@ -33,11 +60,19 @@ bool Hidden(const fs::path& path) { return path.filename().string().rfind('.', 0
 bool AddFolder(const fs::path& folder, bool recursive, PictureSources* sources, std::string* error) {
   std::error_code failure;
   std::vector<std::pair<std::string, fs::path>> found, skipped;  // relative path, path
+  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> passedOver;
   auto take = [&](const fs::directory_entry& entry) {
-    std::error_code ignored;  // a dangling link in the folder is simply not a picture
-    if (!entry.is_regular_file(ignored)) return;
+    std::error_code looked;
+    fs::file_status status = entry.status(looked);  // through a link
     std::string relative = entry.path().lexically_relative(folder).generic_string();
-    (LooksLikePicture(entry.path()) ? found : skipped).emplace_back(relative, entry.path());
+    if (fs::is_regular_file(status)) {
+      (LooksLikePicture(entry.path()) ? found : skipped).emplace_back(relative, entry.path());
+      return;
+    }
+    std::error_code ignored;
+    bool link = entry.is_symlink(ignored);
+    if (fs::is_directory(status) && !link) return;  // searched in its turn, or not asked for
+    passedOver.push_back({relative, {entry.path().string(), NotAFile(status, looked, link)}});
   };
   if (recursive) {
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, failure), end;
@@ -60,6 +95,8 @@ bool AddFolder(const fs::path& folder, bool recursive, PictureSources* sources, 
   std::sort(skipped.begin(), skipped.end());
   for (const auto& picture : found) sources->pictures.push_back(picture.second.string());
   for (const auto& other : skipped) sources->skipped.push_back(other.second.string());
+  std::sort(passedOver.begin(), passedOver.end());
+  for (const auto& other : passedOver) sources->passedOver.push_back(other.second);
   return true;
 }
 

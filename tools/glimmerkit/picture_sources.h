@@ -7,11 +7,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PictureSources {
   std::vector<std::string> pictures;
   std::vector<std::string> skipped;  // files in a folder that are no picture by name
+  // What a folder holds that is no file to read, with why: a FIFO, a
+  // device, a link to nothing, a link loop, a link to a folder.
+  std::vector<std::pair<std::string, std::string>> passedOver;
   bool recursive = true;             // folders: the folders below them too
 };
 

@@ -15,7 +15,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode,
   if (std::filesystem::is_directory(path, failure)) return *error = path + ": is a directory", false;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::string folder = parent.empty() ? std::string(".") : parent.string();
-  std::string temporary = folder + "/.glimmerkit-XXXXXX";
+  // Named for the file it replaces, so that whoever writes that file next
+  // knows what a writer cut off left behind.
+  std::string temporary = folder + "/." + std::filesystem::path(path).filename().string() + ".write-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return *error = "cannot write in " + folder + ": " + strerror(errno), false;
   mode_t mask = umask(0);  // the new file gets the mode a plain create would give it

@@ -1,6 +1,7 @@
 // Writing a file so that it is either the old one or the whole new one:
 // the bytes go to a temporary file in the same folder, which is flushed to
-// disk and renamed over the old one. A failure leaves no temporary behind.
+// disk and renamed over the old one. A failure leaves no temporary behind;
+// a writer killed while writing leaves .NAME.write-XXXXXX beside NAME.
 #pragma once
 
 #include <string>

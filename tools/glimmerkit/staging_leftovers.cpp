@@ -79,3 +79,27 @@ int CleanStagingLeftovers(const std::filesystem::path& savers, const std::string
   closedir(folder);
   return cleaned;
 }
+
+int RemoveLeftovers(const std::filesystem::path& folder, const std::string& name, const char* kind) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DIR* entries = fdopendir(fd);
+  if (entries == nullptr) {
+    close(fd);
+    return 0;
+  }
+  std::vector<std::string> found;
+  while (dirent* entry = readdir(entries))
+    if (IsLeftover(entry->d_name, name, kind)) found.push_back(entry->d_name);
+  int removed = 0;
+  for (const std::string& entry : found) {
+    struct stat info;
+    if (fstatat(dirfd(entries), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != getuid()) continue;
+    if (S_ISDIR(info.st_mode))
+      removed += RemoveTree(dirfd(entries), entry.c_str(), 0);
+    else if (S_ISREG(info.st_mode))
+      removed += unlinkat(dirfd(entries), entry.c_str(), 0) == 0;
+  }
+  closedir(entries);
+  return removed;
+}

@@ -13,3 +13,9 @@
 // user with exactly those names are touched, and symbolic links inside them
 // are removed, never followed. Returns how many leftovers were dealt with.
 int CleanStagingLeftovers(const std::filesystem::path& savers, const std::string& name);
+
+// Removes what a cut-off run left in `folder` under names ".NAME.KIND-" and
+// six characters: folders (with what they hold, links removed, never
+// followed) and files of this user. Only called with the lock of NAME held.
+// Returns how many were removed.
+int RemoveLeftovers(const std::filesystem::path& folder, const std::string& name, const char* kind);

@@ -21,6 +21,7 @@
 // is seen promptly; a condition variable while there is none, as nothing
 // native can arrive then. Wake does both, from any thread.
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -74,12 +75,12 @@ class SdlBackend : public Backend {
       return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "glimmerkit: SDL video: %s\n", SDL_GetError());
+      std::fprintf(stderr, "%s: SDL video: %s\n", program_invocation_short_name, SDL_GetError());
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-      std::fprintf(stderr, "glimmerkit: no display for the sdl backend\n");
+      std::fprintf(stderr, "%s: no display for the sdl backend\n", program_invocation_short_name);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -91,7 +92,8 @@ class SdlBackend : public Backend {
       RECT area{};
       screenWindow_ = x11_ ? sdl::X11NamedWindow(screenWindow) : 0;
       if (screenWindow_ == 0 || !sdl::X11WindowScreenRect(screenWindow_, &area)) {
-        std::fprintf(stderr, "glimmerkit: GLIMMER_SCREEN_WINDOW=%s names no window on the display\n", screenWindow);
+        std::fprintf(stderr, "%s: GLIMMER_SCREEN_WINDOW=%s names no window on the display\n",
+                     program_invocation_short_name, screenWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
       }

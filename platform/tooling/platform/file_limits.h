@@ -15,5 +15,8 @@ constexpr uint64_t kMaxPackageFileBytes = 1024ull * 1024 * 1024;
 // A song: twelve minutes of CD-quality WAV, hours of MIDI, MP3, OGG or FLAC.
 // SDL_mixer holds a whole song in memory (a 1 GiB file took 2.1 GB).
 constexpr uint64_t kMaxSongFileBytes = 128ull * 1024 * 1024;
+// A photograph pack reads: a picture of at most 64 megapixels stored without
+// compression in four 16-bit channels (512 MiB), and room for its metadata.
+constexpr uint64_t kMaxPhotoFileBytes = 640ull * 1024 * 1024;
 
 }  // namespace platform

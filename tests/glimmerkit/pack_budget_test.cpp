@@ -72,7 +72,7 @@ struct ShapeCase {
   const char* name;
   const char* file;  // its extension tells the format
   int width, height;
-  const char* fit;  // "" for the picture as given
+  const char* fit;  // crop, pad or stretch (the picture as given)
   int maxEdge;      // 0: none
   int storedWidth, storedHeight;
 };
@@ -94,7 +94,7 @@ TEST_P(PackBudget, ShapesWithinTheBudgetAndStoresWhatTheSaverShows) {
   std::string photo = Path(c.file);
   bool png = std::string(c.file).find(".png") != std::string::npos;
   ASSERT_TRUE(png ? WriteGreyPng(photo, c.width, c.height) : WriteGreyJpeg(photo, c.width, c.height));
-  std::string options = std::string(*c.fit ? " --fit " : "") + c.fit;
+  std::string options = std::string(" --fit ") + c.fit;
   if (c.maxEdge != 0) options += " --max-edge " + std::to_string(c.maxEdge);
   ASSERT_EQ(Run("pack -o '" + Path("p.DAT") + "' -n N" + options + " '" + photo + "'"), 0) << err_;
   EXPECT_LT(peakKilobytes_, kPeakBoundKilobytes);
@@ -113,14 +113,14 @@ TEST_P(PackBudget, ShapesWithinTheBudgetAndStoresWhatTheSaverShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     TallAndWide, PackBudget,
-    testing::Values(ShapeCase{"tall PNG as given", "tall.png", 1024, 32768, "", 0, 1024, 32768},
-                    ShapeCase{"tall PNG as given, max edge", "tall.png", 1024, 32768, "", 2048, 64, 2048},
+    testing::Values(ShapeCase{"tall PNG as given", "tall.png", 1024, 32768, "stretch", 0, 1024, 32768},
+                    ShapeCase{"tall PNG as given, max edge", "tall.png", 1024, 32768, "stretch", 2048, 64, 2048},
                     ShapeCase{"tall PNG cropped", "tall.png", 1024, 32768, "crop", 0, 1024, 1024},
                     ShapeCase{"tall PNG cropped, max edge", "tall.png", 1024, 32768, "crop", 512, 512, 512},
                     ShapeCase{"tall PNG padded", "tall.png", 1024, 32768, "pad", 0, 8192, 8192},
                     ShapeCase{"tall PNG padded, max edge", "tall.png", 1024, 32768, "pad", 2048, 2048, 2048},
-                    ShapeCase{"wide JPEG as given", "wide.jpg", 40000, 500, "", 0, 40000, 500},
-                    ShapeCase{"wide JPEG as given, max edge", "wide.jpg", 40000, 500, "", 2048, 2048, 26},
+                    ShapeCase{"wide JPEG as given", "wide.jpg", 40000, 500, "stretch", 0, 40000, 500},
+                    ShapeCase{"wide JPEG as given, max edge", "wide.jpg", 40000, 500, "stretch", 2048, 2048, 26},
                     ShapeCase{"wide JPEG cropped", "wide.jpg", 40000, 500, "crop", 0, 500, 500},
                     ShapeCase{"wide JPEG cropped, max edge", "wide.jpg", 40000, 500, "crop", 256, 256, 256},
                     ShapeCase{"wide JPEG padded", "wide.jpg", 40000, 500, "pad", 0, 8192, 8192},

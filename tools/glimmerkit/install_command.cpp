@@ -185,7 +185,13 @@ bool MakeFolders(const fs::path& folder, std::vector<fs::path>* made, std::strin
     if (at == at.parent_path()) break;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (mkdir(it->c_str(), 0755) != 0) return *error = "cannot make " + it->string() + ": " + strerror(errno), false;
+    if (mkdir(it->c_str(), 0755) != 0) {
+      int saved = errno;
+      // Another install made it since it was missing: its folder will do,
+      // and it is not this install's to take back.
+      if (saved == EEXIST && fs::is_directory(*it, failure)) continue;
+      return *error = "cannot make " + it->string() + ": " + strerror(saved), false;
+    }
     made->push_back(*it);
   }
   if (!fs::is_directory(folder, failure)) return *error = folder.string() + ": not a folder", false;

@@ -1,0 +1,62 @@
+// A saver's photo-set choices in its settings key (see photo_set_choices.h).
+#include "host/photo_set_choices.h"
+
+#include "songs/sound_setting.h"
+
+namespace {
+
+const char kOrderValueName[] = "Set order";
+const char kMinutesValueName[] = "Set minutes";
+
+// A REG_DWORD-sized value, or nothing.
+bool ReadDword(HKEY key, const char* name, DWORD* value) {
+  DWORD raw = 0;
+  DWORD size = sizeof raw;
+  DWORD type = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&raw), &size) != ERROR_SUCCESS) return false;
+  if (type != REG_DWORD || size != sizeof raw) return false;
+  *value = raw;
+  return true;
+}
+
+bool Usable(const PhotoSetChoices& choices) {
+  bool orderKnown = choices.order == PhotoSetOrder::InTurn || choices.order == PhotoSetOrder::Shuffled;
+  return orderKnown && choices.minutes >= 1 && choices.minutes <= kPhotoSetMaxMinutes;
+}
+
+}  // namespace
+
+PhotoSetChoices ReadPhotoSetChoices(LPCSTR saverName) {
+  PhotoSetChoices choices;
+  char keyPath[256];
+  if (!FormSoundKeyPath(saverName, keyPath)) return choices;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return choices;
+  DWORD value = 0;
+  if (ReadDword(key, kOrderValueName, &value) && value <= static_cast<DWORD>(PhotoSetOrder::Shuffled)) {
+    choices.order = static_cast<PhotoSetOrder>(value);
+  }
+  if (ReadDword(key, kMinutesValueName, &value) && value >= 1 && value <= kPhotoSetMaxMinutes) {
+    choices.minutes = value;
+  }
+  RegCloseKey(key);
+  return choices;
+}
+
+LONG StorePhotoSetChoices(LPCSTR saverName, const PhotoSetChoices& choices) {
+  if (!Usable(choices)) return ERROR_INVALID_PARAMETER;
+  char keyPath[256];
+  if (!FormSoundKeyPath(saverName, keyPath)) return ERROR_FILE_NOT_FOUND;
+  HKEY key = nullptr;
+  LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return status;
+  DWORD order = static_cast<DWORD>(choices.order);
+  status = RegSetValueExA(key, kOrderValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&order), sizeof order);
+  if (status == ERROR_SUCCESS) {
+    status = RegSetValueExA(key, kMinutesValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&choices.minutes),
+                            sizeof choices.minutes);
+  }
+  RegCloseKey(key);
+  return status;
+}

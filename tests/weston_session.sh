@@ -11,8 +11,7 @@
 
 require_weston() {
   if ! command -v weston >/dev/null; then
-    echo "e2e: weston is not installed; skipped"
-    exit 77
+    skip "weston is not installed"
   fi
   local program
   for program in "$@"; do

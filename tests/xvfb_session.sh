@@ -1,6 +1,9 @@
 # Sourced by the end-to-end scripts: a scratch folder, cleanup of every
 # process started, and a private Xvfb on a display number it picks itself.
 #   require_programs PROGRAM...   skips (77) without Xvfb, fails without the rest
+#   skip REASON                   exits 77 (skipped); under CI=true, where the
+#                                 setup installs every prerequisite, a missing
+#                                 one is a failure instead
 #   start_xvfb WxH                starts Xvfb and exports DISPLAY
 #   wait_for FILE REGEX [S]       waits up to S s (10) for a matching line
 #   fail MESSAGE                  prints the message and every log, exits 1
@@ -31,10 +34,18 @@ fail() {
   exit 1
 }
 
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "e2e: FAILED: $1 (CI=true: every prerequisite must be there)"
+    exit 1
+  fi
+  echo "e2e: $1; skipped"
+  exit 77
+}
+
 require_programs() {
   if ! command -v Xvfb >/dev/null; then
-    echo "e2e: Xvfb is not installed; skipped"
-    exit 77
+    skip "Xvfb is not installed"
   fi
   local program
   for program in "$@"; do

@@ -12,6 +12,8 @@
 #   window_gone TITLE             waits up to 30 s until no window has TITLE
 #   wait_focus ID                 waits up to 30 s until window ID has the focus
 #   pixel X Y                     the colour "R,G,B" of a screen pixel
+#   wait_pixel X Y R,G,B [S]      waits up to S s (30) until that pixel shows
+#                                 the colour; prints the last colour seen
 #   screen_matches PNG [TRIES]    fails unless a screenshot equals PNG pixel for
 #                                 pixel, trying TRIES times 0.25 s apart (1)
 #   expect_exit CODE [AFTER]      waits up to 20 s for the process $saver to
@@ -92,6 +94,17 @@ pixel() {
   else
     echo "$b1,$b2,$b3"
   fi
+}
+
+wait_pixel() {
+  local seen=""
+  for _ in $(seq $((${4:-30} * 10))); do
+    seen=$(pixel "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+    sleep 0.1
+  done
+  echo "$seen"
+  return 1
 }
 
 # Screenshots until one equals PNG pixel for pixel, at most TRIES of them;

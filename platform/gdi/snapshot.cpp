@@ -38,8 +38,13 @@ bool WritePng(const char* path, const Surface& surface, const RECT& area) {
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_file(&image, path, 0, rgb.data(), width * 3, nullptr) != 0;
+  // Written beside and renamed into place, so that whoever waits for the file
+  // (a test, a script) never reads half a picture.
+  std::string part = std::string(path) + ".part";
+  bool ok = png_image_write_to_file(&image, part.c_str(), 0, rgb.data(), width * 3, nullptr) != 0;
   png_image_free(&image);
+  if (ok && std::rename(part.c_str(), path) != 0) ok = false;
+  if (!ok) std::remove(part.c_str());
   return ok;
 }
 

@@ -14,12 +14,10 @@ start_xvfb 640x480
 pids+=($!)
 wait_for "$work/sample.log" '^WM_SETFOCUS' || fail "the window did not come up with the focus"
 grep -q '^WM_SIZE 640 480$' "$work/sample.log" || fail "the window does not cover the display"
-sleep 0.5
 
 # The pixel at (320, 300) lies in the sample's blue field (the moving square
 # stays in rows 20 to 59).
-seen=$(pixel 320 300)
-[ "$seen" = "32,64,192" ] || fail "screenshot pixel is $seen, not the window's 32,64,192"
+seen=$(wait_pixel 320 300 32,64,192) || fail "screenshot pixel is $seen, not the window's 32,64,192"
 
 xdotool mousemove 123 45
 wait_for "$work/sample.log" '^WM_MOUSEMOVE 123 45 screen 123 45$' || fail "no WM_MOUSEMOVE at 123 45"
@@ -58,9 +56,7 @@ hostId=$(xdotool search --name '^Host$' | head -n1)
 "$sample" --parent "$hostId" --color 40A020 --seconds 60 >"$work/preview.log" 2>&1 &
 pids+=($!)
 wait_for "$work/preview.log" '^READY 160x120$' || fail "the preview did not come up in the host"
-sleep 0.5
-seen=$(pixel 380 290)
-[ "$seen" = "64,160,32" ] || fail "preview pixel is $seen, not the preview's 64,160,32"
+seen=$(wait_pixel 380 290 64,160,32) || fail "preview pixel is $seen, not the preview's 64,160,32"
 kill "$host"
 wait_for "$work/preview.log" '^WM_DESTROY' || fail "the preview did not go with its host"
 

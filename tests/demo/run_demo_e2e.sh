@@ -25,15 +25,21 @@ pids+=($demo)
 shot_seconds=60 shot_until "$demo" "scripts/demo ended before showing anything" root_shot "$work/first.png" cube_shows ||
   fail "no cube on the screen"
 
-# Let the banner come in, then two shots a second apart.
-sleep 4
+# Wait until the banner has come in, then two shots a second apart.
+strip=14
+banner_lit() {
+  local lit
+  lit=$(convert "$1" -crop "${width}x${strip}+0+$((height - strip))" +repage -threshold 50% -format "%[fx:mean]" info:)
+  awk "BEGIN { exit !($lit > 0.01) }"
+}
+shot_until "$demo" "scripts/demo ended before its banner came in" root_shot "$work/lit.png" banner_lit ||
+  fail "no banner text came in along the bottom"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 before=$(now_ms)
 root_shot "$work/a.png" || fail "xwd failed"
 sleep 1
 root_shot "$work/b.png" || fail "xwd failed"
 after=$(now_ms)
-strip=14
 convert "$work/a.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_a.png"
 convert "$work/b.png" -crop "${width}x${strip}+0+$((height - strip))" +repage "$work/strip_b.png"
 [ "$(compare -metric AE "$work/strip_a.png" "$work/strip_b.png" null: 2>&1)" != 0 ] ||

@@ -39,7 +39,6 @@ start_settings() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"$title\""
-  sleep 0.5
 }
 
 # Waits for the settings mode to end and checks its exit code.
@@ -53,8 +52,8 @@ expect_end() {
 
 start_settings first
 xdotool windowfocus --sync "$window" 2>/dev/null
+# The dialog takes the keys in the order they come.
 xdotool key alt+e
-sleep 0.3
 xdotool key Return
 expect_end 1
 grep -q '^"Sound"=dword:00000000' "$work/user.reg" || { cat "$work/user.reg"; fail "the settings file does not hold Sound = 0"; }
@@ -64,8 +63,8 @@ GLIMMER_BACKEND=headless GLIMMER_SCREEN=640x480 GLIMMER_SNAPSHOT="300:$work/head
   "$work/glimmerdemo.scr" /c >"$work/headless.log" 2>&1 &
 headless=$!
 pids+=($headless)
+# The snapshot appears whole (written beside, then renamed).
 for _ in $(seq 100); do [ -s "$work/headless.png" ] && break; sleep 0.1; done
-sleep 0.2
 kill "$headless" 2>/dev/null
 [ -s "$work/headless.png" ] || fail "no headless snapshot"
 # The snapshot shows the dialog (its face below the description), not an

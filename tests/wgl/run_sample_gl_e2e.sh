@@ -19,7 +19,7 @@ GLIMMER_BACKEND=sdl GLIMMER_CLOCK=real "$sample" --gl --still --seconds 60 >"$wo
 pids+=($!)
 wait_for "$work/sample.log" '^WM_SETFOCUS'
 grep -q '^WM_SIZE 320 240$' "$work/sample.log" || fail "the window does not cover the display"
-sleep 1
-screen_matches "$work/headless.png"
+# Up to 30 s for the first frames on a busy machine.
+screen_matches "$work/headless.png" 120
 echo "e2e: the screenshot and the headless snapshot match on display $DISPLAY"
 exit 0

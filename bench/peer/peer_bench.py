@@ -25,7 +25,15 @@ first buffer presented, whatever it shows). The last line reads
   ratios: cpu-per-frame R cpu-per-second R memory R first-frame R with-x-server R
 
 (saver over peer, medians; with-x-server is the CPU per frame of the
-program and the X server together).
+program and the X server together). The saver then runs alone, the same
+number of rounds each: on a 3840x2160 Xvfb (its GL frames a second), and
+on weston headless with the pixman renderer at the bench's size, against
+its Xvfb rounds (CPU per GL frame: presented on X11, read back into the
+window's store on Wayland). Three lines follow the ratios:
+
+  4k: frames a second at 3840x2160, CPU a frame of the saver and the server
+  wayland: CPU per GL frame on weston over Xvfb, with the figures of each
+  with-x-server: the ratio above, on its own line
 
   peer_bench.py GLIMMERKIT COUNTER.so [--saver GLIMMER_SAVER] [--rounds N] [--seconds S]
                 [--photos DIR] [--size WxH]
@@ -208,27 +216,31 @@ def peak_megabytes(pid):
 
 
 def read_counter(path):
-    """(buffers presented so far, when the first was presented)."""
+    """(buffers presented so far, when the first was presented, GL frames).
+
+    GL frames are the frames of GL windows: presented straight to the
+    display (X11), or read back into their windows' stores (Wayland).
+    """
     try:
         with open(path) as counter:
             fields = counter.read().split()
-        return int(fields[0]), float(fields[1])
+        return int(fields[0]), float(fields[1]), int(fields[2]) + int(fields[5])
     except (OSError, ValueError, IndexError):
-        return 0, 0.0
+        return 0, 0.0, 0
 
 
 class Snapshot:
     """Presents so far and the CPU of the program and of the X server, at one moment."""
 
     def __init__(self, count_file, pid, server_pid):
-        self.frames = read_counter(count_file)[0]
+        self.frames, _, self.gl_frames = read_counter(count_file)
         self.cpu = group_cpu_seconds(pid)
         self.server_cpu = server_cpu_seconds(server_pid)
         self.at = time.monotonic()
 
 
 def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
-    """One program for one round: the figures of COLUMNS, and the program's output."""
+    """One program for one round: the figures of COLUMNS, the program's output, and GlFigures."""
     count_file = os.path.join(scratch, name + ".count")
     if os.path.exists(count_file):
         os.remove(count_file)
@@ -241,12 +253,13 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
     try:
         first = 0.0
         deadline = launched + 60
+        gl_frames = 0
         while time.monotonic() < deadline and process.poll() is None:
-            first = read_counter(count_file)[1]
-            if first > 0:
+            _, first, gl_frames = read_counter(count_file)
+            if first > 0 or gl_frames > 0:  # on Wayland the frames are read back, not presented
                 break
             time.sleep(0.01)
-        if first <= 0:
+        if first <= 0 and gl_frames <= 0:
             fail("%s presented no frame (see %s)" % (name, log_path))
         time.sleep(warm_up)
         before = Snapshot(count_file, process.pid, server_pid)
@@ -269,8 +282,41 @@ def run(name, command, env, counter, scratch, server_pid, seconds, warm_up):
     figures = (cpu * 1000.0 / frames, server_cpu * 1000.0 / frames, (cpu + server_cpu) * 1000.0 / frames,
                frames / elapsed, cpu * 100.0 / elapsed, server_cpu * 100.0 / elapsed, peak, own_peak,
                first - launched)
+    gl_frames = max(1, after.gl_frames - before.gl_frames)
+    gl = GlFigures(cpu * 1000.0 / gl_frames, server_cpu * 1000.0 / gl_frames, gl_frames / elapsed)
     with open(log_path, errors="replace") as log:
-        return figures, log.read()
+        return figures, log.read(), gl
+
+
+class GlFigures:
+    """CPU of the program and of its display server per GL frame (ms), and GL frames a second."""
+
+    def __init__(self, cpu, server, fps):
+        self.cpu, self.server, self.fps = cpu, server, fps
+
+
+def start_weston(scratch, width, height):
+    """weston headless with the pixman renderer (as the Wayland tests run it): (process, its environment)."""
+    runtime = os.path.join(scratch, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    socket = "glimmer-bench"
+    log = open(os.path.join(scratch, "weston.log"), "w")
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0",
+                               "--use-pixman", "--width=%d" % width, "--height=%d" % height],
+                              stdout=log, stderr=log, env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
+    for _ in range(100):
+        if os.path.exists(os.path.join(runtime, socket)):
+            return weston, {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": socket}
+        if weston.poll() is not None:
+            break
+        time.sleep(0.1)
+    weston.kill()
+    weston.wait()
+    fail("weston did not start (see %s)" % os.path.join(scratch, "weston.log"))
+
+
+def load():
+    return " ".join("%.2f" % figure for figure in os.getloadavg())
 
 
 def main():
@@ -342,13 +388,16 @@ def main():
         print("%-6s %6s " % ("", "round") + " ".join("%13s" % column for column in COLUMNS))
         row = "%-6s %6s " + " ".join("%13.2f" for _ in COLUMNS)
         results = {"saver": [], "peer": []}
+        saver_on_xvfb = []
         for round_number in range(args.rounds + 1):
             order = [("saver", saver_command, env), ("peer", peer_command, peer_env)]
             if round_number % 2 == 0:
                 order.reverse()
             for name, command, run_env in order:
-                figures, output = run(name, command, run_env, args.counter, scratch, xvfb.pid, args.seconds,
-                                      args.warm_up)
+                figures, output, gl = run(name, command, run_env, args.counter, scratch, xvfb.pid, args.seconds,
+                                          args.warm_up)
+                if name == "saver" and round_number > 0:
+                    saver_on_xvfb.append(gl)
                 if name == "peer":
                     problem = photos_problem(output, photos)
                     if problem is not None:
@@ -373,6 +422,46 @@ def main():
         print("ratios: cpu-per-frame %.2f cpu-per-second %.2f memory %.2f first-frame %.2f with-x-server %.2f" %
               (ratio("cpu ms/frame"), ratio("cpu %"), ratio("peak MB"), ratio("first frame s"),
                ratio("both ms/frame")))
+        xvfb.terminate()
+        xvfb.wait()
+        xvfb = None
+
+        # The saver alone: on weston at the same size, and on a 3840x2160 Xvfb.
+        def saver_rounds(server_pid, run_env):
+            return [run("saver", saver_command, run_env, args.counter, scratch, server_pid, args.seconds,
+                        args.warm_up)[2] for _ in range(args.rounds)]
+
+        def gl_median(runs, field):
+            return statistics.median(getattr(r, field) for r in runs)
+
+        if shutil.which("weston") is None:
+            wayland_line = "wayland: weston is not installed (scripts/setup); not measured"
+        else:
+            weston, weston_env = start_weston(scratch, width, height)
+            try:
+                wayland_env = dict(env, GLIMMER_BACKEND="wayland", **weston_env)
+                wayland_env.pop("DISPLAY", None)
+                on_weston = saver_rounds(weston.pid, wayland_env)
+            finally:
+                weston.terminate()
+                weston.wait()
+            wayland_line = ("wayland: cpu-per-frame on weston (headless, pixman) %.2f of Xvfb's at %dx%d (aim 1.10 or "
+                            "less; the saver %.2f against %.2f ms a GL frame, %.1f against %.1f frames a second; "
+                            "weston %.2f, Xvfb %.2f ms a frame; load %s)" %
+                            (gl_median(on_weston, "cpu") / gl_median(saver_on_xvfb, "cpu"), width, height,
+                             gl_median(on_weston, "cpu"), gl_median(saver_on_xvfb, "cpu"),
+                             gl_median(on_weston, "fps"), gl_median(saver_on_xvfb, "fps"),
+                             gl_median(on_weston, "server"), gl_median(saver_on_xvfb, "server"), load()))
+        xvfb, display_4k = start_xvfb(scratch, 3840, 2160)
+        at_4k = saver_rounds(xvfb.pid, dict(env, DISPLAY=display_4k))
+        print("4k: the saver presents %.1f frames a second at 3840x2160 of the %.0f its timer asks for, "
+              "%.2f ms of CPU a frame, the X server %.2f (load %s)" %
+              (gl_median(at_4k, "fps"), FRAME_TIMER_FPS, gl_median(at_4k, "cpu"), gl_median(at_4k, "server"), load()))
+        print(wayland_line)
+        print("with-x-server: CPU a frame of the saver and the X server together %.2f of the peer's "
+              "(aim 0.20 or less)" % ratio("both ms/frame"))
+        # The largest gap between two presents while a photo set steps is
+        # measured by the photo set's own benchmark, not here.
     finally:
         if xvfb is not None:
             xvfb.terminate()

@@ -5,7 +5,9 @@
 // when the first came (CLOCK_MONOTONIC seconds), how many of them were GL
 // buffers (frames that went straight to the display, with no read-back into
 // a window surface), how many of those went through GLX, and how many of
-// those showed a part of the buffer (glXCopySubBufferMESA). The first
+// those showed a part of the buffer (glXCopySubBufferMESA), and how many
+// frames were read back (glReadPixels: a GL window's frame copied into its
+// window's store, as on Wayland; not a present of its own). The first
 // present is timed the same way whatever the program presents with, so two
 // programs' first frames compare. The line is rewritten in place once each
 // present has been handed on (the real call has returned), so a reader sees
@@ -27,23 +29,27 @@
 #include <unistd.h>
 
 static int countFile = -2;
-static unsigned long long presented, glPresents, glxPresents, partPresents;
+static unsigned long long presented, glPresents, glxPresents, partPresents, readBacks;
 static double firstAt;
 
-static void NotePresent(void) {
+static void WriteCounts(void) {
   if (countFile == -2) {
     const char* path = getenv("GLIMMER_SWAP_COUNT_FILE");
     countFile = path != NULL ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
   }
+  if (countFile < 0) return;
+  char line[160];
+  int length = snprintf(line, sizeof line, "%20llu %20.6f %20llu %20llu %20llu %20llu\n", presented, firstAt,
+                        glPresents, glxPresents, partPresents, readBacks);
+  if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
+}
+
+static void NotePresent(void) {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   double at = (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
   if (presented++ == 0) firstAt = at;
-  if (countFile < 0) return;
-  char line[128];
-  int length = snprintf(line, sizeof line, "%20llu %20.6f %20llu %20llu %20llu\n", presented, firstAt, glPresents,
-                        glxPresents, partPresents);
-  if (pwrite(countFile, line, (size_t)length, 0) < 0) countFile = -1;
+  WriteCounts();
 }
 
 // Stops the program when GL present `number` is one GLIMMER_SWAP_STOP_AT
@@ -111,4 +117,12 @@ void glXCopySubBufferMESA(void* display, unsigned long drawable, int x, int y, i
   ++partPresents;
   NotePresent();
   StopAtListed(glPresents, display);
+}
+
+void glReadPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
+  static void (*real)(int, int, int, int, unsigned, unsigned, void*) = NULL;
+  if (real == NULL) *(void**)(&real) = dlsym(RTLD_NEXT, "glReadPixels");
+  real(x, y, width, height, format, type, pixels);
+  ++readBacks;
+  WriteCounts();
 }

@@ -3,6 +3,8 @@
 // runtime does; the process then ends through ExitProcess. A termination
 // signal ends the session first (termination_signals.h). Without a display
 // and an argument it says so and ends at once.
+#include <malloc.h>
+
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 
@@ -31,6 +33,14 @@ LPSTR ArgumentsOf(LPSTR line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The software renderer allocates and frees megabytes in every frame. With
+  // glibc's adaptive limits the freed top of the heap went back to the
+  // kernel each time and was faulted in again the next frame (a fifth of
+  // the saver's CPU a frame on Wayland, at 1920x1080); kept, it costs no
+  // more peak memory. Blocks of 32 MB and more (whole pictures) are still
+  // mapped on their own and returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // With no argument the program opens its settings dialog: on the screen
   // the layer keeps when no display is named, nobody could see or close it.
   if (argc <= 1 && platform::NoDisplayNamed()) {

@@ -54,7 +54,9 @@ void ResolveWindowTargets(const Dc& dc, std::vector<Target>* targets) {
 }
 
 void MarkTargetChanged(const Target& target, const RECT& rect) {
-  if (target.owner != nullptr) MarkCanvasChanged(target.owner, rect);
+  if (target.owner == nullptr) return;
+  wgl::StoreDrawnOver(target.owner, rect);
+  MarkCanvasChanged(target.owner, rect);
 }
 
 // The screen's device context covers the whole display, every monitor.

@@ -4,6 +4,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -36,11 +38,18 @@ struct WindowSurface {
   // coordinates), when `hinted`.
   RECT hint{};
   bool hinted = false;
-  // Direct presents until the next whole one: a new or moved native window
-  // holds nothing yet, and one that another window covered lost what lay
-  // under it (the backend says so: GlWindowUncovered). A whole frame comes
-  // now and then as well, for losses nobody reports.
+  // Presents of a part until the next whole one. Straight to the display: a
+  // new or moved native window holds nothing yet, and one that another
+  // window covered lost what lay under it (the backend says so:
+  // GlWindowUncovered). Read back into the store: a new pbuffer, a frame
+  // placed elsewhere in the store, and GDI drawing over the frame's place
+  // (StoreDrawnOver) leave the store outside the changed box stale. A whole
+  // frame comes now and then as well, for losses nobody reports.
   int presentsToWhole = 0;
+  // Where the last frame read back lies in its root's store.
+  HWND storeRoot = nullptr;
+  RECT storeArea{};
+  const char* toldPath = nullptr;  // what TellPath said last
 };
 
 constexpr int kPresentsBetweenWholeFrames = 40;  // a second of the 25 ms frame timer
@@ -88,6 +97,21 @@ GlSurface DirectSurface(HWND window, WindowSurface* s, const BufferBits& bits, i
   s->surface = made;
   s->nativeWindow = placed;
   return made;
+}
+
+// With GLIMMER_VERBOSE set, says on stderr which way a GL window's frames
+// reach the screen: once for each window, and again when that changes.
+void TellPath(HWND window, WindowSurface* s) {
+  static const bool verbose = [] {
+    const char* value = getenv("GLIMMER_VERBOSE");
+    return value != nullptr && *value != '\0';
+  }();
+  const char* path = s->nativeWindow != 0 ? "straight to the display"
+                                          : "read back into the window's store by the changed box, shown by the backend";
+  if (!verbose || s->surface == 0 || path == s->toldPath) return;
+  s->toldPath = path;
+  std::fprintf(stderr, "%s: GL window %p on the %s backend: frames through %s, %s\n", program_invocation_short_name,
+               static_cast<void*>(window), CurrentBackend().Name(), s->driver->Name(), path);
 }
 
 std::map<HWND, WindowSurface>& Surfaces() {
@@ -138,30 +162,60 @@ void RestorePack(GlDriver& driver, const PackState& saved) {
     glReadBuffer(static_cast<GLenum>(saved.readBuffer));
 }
 
-// Reads the current surface (the window's) and copies the visible part of
-// it into the window's place in its backing store, top row first.
-void PresentFrame(HWND window, WindowSurface* s) {
+// Where the window's frame shows in its root's store (the visible part of
+// it); false when it has no store.
+bool FrameArea(HWND window, const WindowSurface& s, WindowCanvas* canvas, RECT* area) {
+  if (!GetWindowCanvas(window, canvas) || canvas->surface == nullptr || canvas->surface->pixels == nullptr)
+    return false;
+  const RECT& c = canvas->client;
+  *area = RECT{std::max({canvas->clip.left, c.left, LONG{0}}), std::max({canvas->clip.top, c.top, LONG{0}}),
+               std::min({canvas->clip.right, c.left + s.width, static_cast<LONG>(canvas->surface->width)}),
+               std::min({canvas->clip.bottom, c.top + s.height, static_cast<LONG>(canvas->surface->height)})};
+  return true;
+}
+
+// Reads `box` (GL window coordinates) of the current surface (the window's)
+// and copies the visible part of it into the window's place in its backing
+// store, top row first.
+void PresentFrame(HWND window, WindowSurface* s, const RECT& box) {
   WindowCanvas canvas;
-  if (!GetWindowCanvas(window, &canvas) || canvas.surface == nullptr || canvas.surface->pixels == nullptr) return;
-  s->rows.resize(static_cast<size_t>(s->width) * s->height);
+  RECT area{};
+  if (!FrameArea(window, *s, &canvas, &area)) return;
+  s->storeRoot = canvas.root;
+  s->storeArea = area;
+  // The box in store coordinates (GL rows run bottom up), within what shows.
+  const RECT& frame = canvas.client;
+  RECT part{frame.left + box.left, frame.top + (s->height - box.bottom), frame.left + box.right,
+            frame.top + (s->height - box.top)};
+  if (!IntersectRect(&part, &part, &area)) return;
+  int width = part.right - part.left, height = part.bottom - part.top;
+  s->rows.resize(static_cast<size_t>(width) * height);
   PackState saved{};
   BindPackDefaults(*s->driver, &saved);
-  glReadPixels(0, 0, s->width, s->height, GL_BGRA, GL_UNSIGNED_BYTE, s->rows.data());
+  glReadPixels(part.left - frame.left, s->height - (part.bottom - frame.top), width, height, GL_BGRA, GL_UNSIGNED_BYTE,
+               s->rows.data());
   RestorePack(*s->driver, saved);
-
-  RECT store{0, 0, canvas.surface->width, canvas.surface->height};
-  RECT frame{canvas.client.left, canvas.client.top, canvas.client.left + s->width, canvas.client.top + s->height};
-  RECT area{std::max({canvas.clip.left, frame.left, store.left}), std::max({canvas.clip.top, frame.top, store.top}),
-            std::min({canvas.clip.right, frame.right, store.right}),
-            std::min({canvas.clip.bottom, frame.bottom, store.bottom})};
-  if (area.left >= area.right || area.top >= area.bottom) return;
-  size_t bytes = static_cast<size_t>(area.right - area.left) * 4;
-  for (int y = area.top; y < area.bottom; ++y) {
-    int frameRow = s->height - 1 - (y - frame.top);  // GL rows run bottom up
-    const uint32_t* from = s->rows.data() + static_cast<size_t>(frameRow) * s->width + (area.left - frame.left);
-    std::memcpy(canvas.surface->pixels + static_cast<size_t>(y) * canvas.surface->stride + area.left, from, bytes);
+  size_t bytes = static_cast<size_t>(width) * 4;
+  for (int y = part.top; y < part.bottom; ++y) {
+    const uint32_t* from = s->rows.data() + static_cast<size_t>(part.bottom - 1 - y) * width;
+    std::memcpy(canvas.surface->pixels + static_cast<size_t>(y) * canvas.surface->stride + part.left, from, bytes);
   }
-  MarkCanvasChanged(window, area);
+  MarkCanvasChanged(window, part);
+}
+
+// The box of the frame to read back: the hinted one while the store holds
+// the rest of the frame before in the same place, else the whole frame.
+RECT ReadBackBox(HWND window, WindowSurface* s) {
+  RECT whole{0, 0, s->width, s->height}, box{}, area{};
+  WindowCanvas canvas;
+  bool samePlace = FrameArea(window, *s, &canvas, &area) && canvas.root == s->storeRoot &&
+                   EqualRect(&area, &s->storeArea);
+  if (s->hinted && samePlace && s->presentsToWhole > 0 && IntersectRect(&box, &s->hint, &whole)) {
+    --s->presentsToWhole;
+    return box;
+  }
+  s->presentsToWhole = kPresentsBetweenWholeFrames;
+  return whole;
 }
 
 // Shows only the hinted box of a frame going straight to the display,
@@ -177,7 +231,7 @@ bool PresentHintedBox(WindowSurface* s) {
 // into the store.
 void Present(HWND window, WindowSurface* s) {
   if (s->nativeWindow == 0) {
-    PresentFrame(window, s);
+    PresentFrame(window, s, ReadBackBox(window, s));
   } else if (PresentHintedBox(s)) {
     --s->presentsToWhole;
   } else {
@@ -240,7 +294,10 @@ GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced) {
     s.driver = &driver;
   }
   GlSurface direct = DirectSurface(window, &s, bits, width, height, replaced);
-  if (direct != 0) return direct;
+  if (direct != 0) {
+    TellPath(window, &s);
+    return direct;
+  }
   if (s.nativeWindow != 0) {
     // The frames go back to the store: the window surface and its native
     // window give way to a pbuffer.
@@ -255,6 +312,8 @@ GlSurface SurfaceForWindow(HWND window, GlDriver& driver, bool* replaced) {
   s.surface = made;
   s.width = width;
   s.height = height;
+  s.presentsToWhole = 0;
+  TellPath(window, &s);
   return made;
 }
 
@@ -291,6 +350,16 @@ void ReleaseDeadSurfaces() {
     }
     ReleaseSurface(&it->second);
     it = Surfaces().erase(it);
+  }
+}
+
+void StoreDrawnOver(HWND drawn, const RECT& rect) {
+  WindowCanvas canvas;
+  if (Surfaces().empty() || !GetWindowCanvas(drawn, &canvas)) return;
+  HWND root = canvas.root;
+  RECT over{};
+  for (auto& [window, s] : Surfaces()) {
+    if (s.nativeWindow == 0 && s.storeRoot == root && IntersectRect(&over, &s.storeArea, &rect)) s.presentsToWhole = 0;
   }
 }
 
@@ -338,7 +407,7 @@ void BringFrameToStore(HWND window) {
   // Read the last frame with the context that drew it. Mesa's software path
   // keeps the back buffer through a swap (its front buffer is the X window,
   // which reads back as garbage).
-  WithWindowContext(&s, [&] { PresentFrame(window, &s); });
+  WithWindowContext(&s, [&] { PresentFrame(window, &s, RECT{0, 0, s.width, s.height}); });
   s.readBack = true;
   // A surface still current is released by its driver once it no longer
   // is; the next wglMakeCurrent makes a pbuffer in its place.

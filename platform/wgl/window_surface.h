@@ -1,6 +1,9 @@
 // Each window rendered by OpenGL has a pbuffer of its client size; it is
 // made again when the window's size changes, and released once the window
-// is gone. SwapBuffers reads it back into the window's backing store. On
+// is gone. SwapBuffers reads it back into the window's backing store: the
+// box the swap hints name, while the store holds the rest of the frame
+// before (the whole frame first, after a move, after GDI drew there, and
+// every 40 presents). On
 // X11 windows (the sdl backend) a window's surface draws instead into a
 // native window over its client area, and SwapBuffers presents it with no
 // read-back.

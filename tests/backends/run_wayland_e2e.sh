@@ -3,7 +3,8 @@
 #   run_wayland_e2e.sh SAVER GLIMMERKIT DEMO_ROOT SAMPLE_WINDOW
 # 1. weston headless (pixman, --debug for its screenshooter): a still package
 #    run as NAME.scr /s is, in the compositor's own screenshot, every pixel
-#    the headless backend's snapshot of the same package; the demo package's
+#    the headless backend's snapshot of the same package, and its verbose
+#    output names the way its frames went; the demo package's
 #    saver shows its cube; the compositor is found on its default socket
 #    with no WAYLAND_DISPLAY named; modes that need another program's window (/p ID,
 #    --root) end at once, with the program named in a message on stderr.
@@ -58,7 +59,7 @@ start_saver() {
 start_weston wayland-0 320x240 --debug
 unset WAYLAND_DISPLAY
 
-start_saver still.scr /s
+GLIMMER_VERBOSE=1 start_saver still.scr /s
 same_as_headless() { [ "$(compare -metric AE "$1" "$work/headless.png" null: 2>&1)" = 0 ]; }
 if ! shot_until "$saver" "the still saver ended by itself" wayland_shot "$work/still.png" same_as_headless; then
   cp "$work/still.png" "${TMPDIR:-/tmp}/wayland-e2e-screen.png" 2>/dev/null
@@ -66,6 +67,10 @@ if ! shot_until "$saver" "the still saver ended by itself" wayland_shot "$work/s
   fail "weston's screenshot never equalled the headless snapshot (both kept in ${TMPDIR:-/tmp})"
 fi
 grep -q "running headless" "$work/saver.log" && fail "the saver did not run on the wayland backend"
+# weston offers no buffers its renderer reads straight: the scene's frames
+# are read back into the store, which goes to weston in shared memory.
+grep -q "on the wayland backend: frames through egl, read back into the window's store" "$work/saver.log" ||
+  fail "the saver did not say which way its frames went: $(cat "$work/saver.log")"
 kill -TERM "$saver"
 expect_exit 0 "SIGTERM"
 

@@ -37,8 +37,8 @@ cases=(
 
 start_xvfb 320x240
 
-# The fields of the present counter's line: all, first, GL, GLX, parts.
-presents() { [ -s "$work/presents" ] && read -r all _ gl glx parts <"$work/presents"; }
+# The fields of the present counter's line: all, first, GL, GLX, parts (and read-backs).
+presents() { [ -s "$work/presents" ] && read -r all _ gl glx parts _ <"$work/presents"; }
 
 # A screen dump into $1 once two dumps in a row are the same: the count
 # tells that a frame was handed to the X server, and the server may draw it

@@ -31,7 +31,7 @@ struct GlWindow {
   HWND window;
   HDC dc;
   HGLRC context;
-  GlWindow(int x, int y, int w, int h) : window(MakeWindow(x, y, w, h)), dc(GetDC(window)) {
+  GlWindow(int x, int y, int w, int h, HWND parent = nullptr) : window(MakeWindow(x, y, w, h, parent)), dc(GetDC(window)) {
     PIXELFORMATDESCRIPTOR pfd = SceneRequest(dc);
     SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd);
     context = wglCreateContext(dc);
@@ -193,6 +193,41 @@ TEST(Wgl, TheFrameFollowsTheWindowsSize) {
   SwapBuffers(gl.dc);
   EXPECT_EQ(Screen(29, 19), 0x00FFFFu);
   EXPECT_EQ(Screen(30, 19), 0u);
+}
+
+// A frame read back into the store after a whole first one: only the box
+// the swap hint names is read (outside it the program promised no change),
+// and where GDI drew over the frame's place the next frame is read whole.
+TEST(Wgl, AHintedSwapReadsItsBoxUntilGdiDrawsOverTheFrame) {
+  HWND parent = MakeWindow(0, 0, 64, 48);
+  {
+    GlWindow gl(0, 0, 64, 48, parent);
+    // Through void (*)(), the type that stands for any function.
+    auto hint = reinterpret_cast<void(APIENTRY*)(int, int, int, int)>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("glAddSwapHintRectWIN")));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(gl.dc, gl.context));
+    auto frame = [&](float red, float green, float blue) {
+      glClearColor(red, green, blue, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      hint(8, 8, 16, 16);  // from the bottom left: store rows 24 to 39
+      EXPECT_TRUE(SwapBuffers(gl.dc));
+    };
+    frame(1, 0, 0);
+    EXPECT_EQ(Screen(60, 2), 0xFF0000u) << "the first frame is read whole";
+    frame(0, 0, 1);
+    EXPECT_EQ(Screen(10, 30), 0x0000FFu) << "inside the box";
+    EXPECT_EQ(Screen(60, 2), 0xFF0000u) << "outside the box the store keeps the frame before";
+    HDC dc = GetDC(parent);
+    RECT all{0, 0, 64, 48};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(parent, dc);
+    ASSERT_EQ(Screen(60, 2), 0xFFFFFFu);
+    frame(0, 1, 0);
+    EXPECT_EQ(Screen(60, 2), 0x00FF00u) << "GDI drew over the frame: it is read whole";
+    EXPECT_EQ(Screen(10, 30), 0x00FF00u);
+  }
+  DestroyWindow(parent);
 }
 
 TEST(Wgl, StaleAndUnboundHandlesFail) {

@@ -12,6 +12,10 @@ namespace platform::wgl {
 // later frames go through the store too, where GDI drawing shows over them.
 void BringFrameToStore(HWND window);
 
+// GDI drew `rect` (store coordinates) through window `drawn`: a frame read
+// back into the same store there is read back whole next time.
+void StoreDrawnOver(HWND drawn, const RECT& rect);
+
 // The EGL surfaces the windows hold now (pbuffers and window surfaces).
 // The surfaces belong to the drawing thread: read them there.
 int LiveSurfaceCount();

@@ -11,6 +11,7 @@
 
 #include "package/content_package.h"
 #include "package/picture_loading.h"
+#include "scene/picture_preparation.h"
 
 // Picture slots: one entry per picture number 0 to 5.
 constexpr int kPictureSlots = 6;
@@ -33,6 +34,8 @@ struct Scene {
   // The decoded pictures (`loading.pictureDib`), each until MakeTexture
   // consumes it.
   PictureLoading loading;
+  // A photo set's next member decoding ahead of its step; null when none.
+  PicturePreparation* preparation = nullptr;
 
   // Each slot's texture.
   int textureEdge[kPictureSlots] = {};            // texture edge in texels, 0 = no texture

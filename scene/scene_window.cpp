@@ -64,83 +64,59 @@ void BuildSolid(Scene& scene, HWND window) {
   ReleaseTexelCopies(scene);
 }
 
-// The cheap look before a package's pictures are decoded: some directory
-// entry the scene would load points at the start of a JPEG stream inside
-// the file. A member without one is passed over without a decode.
-bool HasPictureStart(HFILE package, LONG descriptionEnd, signed char imageCount) {
-  for (int i = 0; i < PicturesToLoad(imageCount); ++i) {
-    _llseek(package, LONG(DirectoryEntryOffset(uint32_t(descriptionEnd), i)), FILE_BEGIN);
-    DWORD offset = ReadPackageDword(package);
-    BYTE start[2] = {};
-    if (offset == 0 || offset > 0x7FFFFFFFu || _llseek(package, LONG(offset), FILE_BEGIN) == HFILE_ERROR) continue;
-    if (_lread(package, start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8) return true;
-  }
-  return false;
+// kScenePreparePictures: the candidates decode on a thread of their own,
+// for this window's width and textures.
+LRESULT PreparePictures(Scene& scene, HWND window, const PictureCandidates* candidates) {
+  StopPicturePreparation(scene.preparation);
+  scene.preparation = nullptr;
+  if (candidates == nullptr) return FALSE;
+  RECT client = {};
+  GetClientRect(window, &client);
+  // The largest texture the scene's context takes.
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+  scene.preparation =
+      StartPicturePreparation(*candidates, client.right, SceneTextureEdgeLimit(scene, window), largest > 0 ? largest : 0);
+  return scene.preparation != nullptr;
 }
 
-// What a picture change waiting for its decode looks at, every few
-// milliseconds: input for the close rules (a key, a button, a move), the
-// scene gone under it, or the time a change may take, past.
-struct ChangeWait {
-  HWND window;
-  const Scene* scene;
-  DWORD started;
-  LRESULT verdict = kPicturesShown;
-};
+// kSceneShowPrepared: the prepared pictures and settings in place of those
+// shown, once they are all decoded. The context, the angles and the songs
+// stay.
+LRESULT ShowPrepared(Scene& scene, HWND window, WPARAM how) {
+  if (scene.preparation == nullptr) return kNoPreparation;
+  if (!PicturePreparationDone(scene.preparation)) return kPreparationUnderWay;
+  if (how == kAskOnly) return kPreparationEnded;
+  PreparedTexture textures[kPictureSlots];
+  SceneSettings settings{};
+  char path[MAX_PATH];
+  int found = TakePreparedPictures(scene.preparation, textures, &settings, path);
+  scene.preparation = nullptr;
+  if (found < 0) return kPreparedNothing;
 
-bool ChangeMustGiveUp(void* context) {
-  ChangeWait& wait = *static_cast<ChangeWait*>(context);
-  MSG waiting;
-  // The look may run the layer's due events, and they may end the scene.
-  if (PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
-      PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) || SceneOf(wait.window) != wait.scene)
-    wait.verdict = kPicturesInterrupted;
-  else if (GetTickCount() - wait.started >= kPictureChangeTimeLimit)
-    wait.verdict = kPicturesNotShown;
-  return wait.verdict != kPicturesShown;
-}
-
-// kSceneShowPictures: the pictures and settings of the package at `path`
-// (the saver's own when null) in place of those shown. The context, the
-// angles and the songs stay; the scene is unchanged unless the answer is
-// kPicturesShown.
-LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
-  if (path == nullptr) path = scene.packagePath;
-  if (strlen(path) >= MAX_PATH) return kPicturesNotShown;
-  char picturePath[MAX_PATH];
-  strcpy(picturePath, path);
-  HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
-  if (package == HFILE_ERROR) return kPicturesNotShown;
-  SceneSettings settings;
-  LONG descriptionEnd = ReadSceneHeader(package, &settings);
-  if (!HasPictureStart(package, descriptionEnd, settings.imageCount)) {
-    _lclose(package);
-    return kPicturesNotShown;
-  }
-  PictureLoading loading;
-  StartPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
-                       SceneTextureEdgeLimit(scene, window));
-  ChangeWait wait{window, &scene, GetTickCount()};
-  if (!FinishPackagePicturesUnless(loading, ChangeMustGiveUp, &wait)) return wait.verdict;
-  bool loaded = false;
-  for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
-  if (!loaded) return kPicturesNotShown;
-
+  // Only OpenGL's copies of the prepared images here: the decode, the
+  // shrinking and the smaller levels were made on the preparation's thread.
   HDC dc = GetDC(window);
   wglMakeCurrent(dc, scene.sceneContext);
   glDeleteLists(kSolidList, 1);
   glDeleteTextures(kPictureSlots, scene.textureObject);
   for (int slot = 0; slot < kPictureSlots; ++slot) scene.textureObject[slot] = 0, scene.textureEdge[slot] = 0;
   FreeLoadedPictures(scene.loading);
-  scene.loading = loading;
+  ReleaseTexelCopies(scene);
   scene.settings = settings;
-  memcpy(scene.picturePath, picturePath, MAX_PATH);
-  BuildSolid(scene, window);
+  memcpy(scene.picturePath, path, MAX_PATH);
+  SetTextureUploadState();
+  for (int slot = 0; slot < kPictureSlots; ++slot) MakeTextureObjectFromPrepared(scene, slot, &textures[slot]);
+  buildSolidList(scene);
   SetFixedTextureState();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
   InvalidateRect(window, nullptr, FALSE);
-  return kPicturesShown;
+  return kPreparedShownFirst + found;
 }
 
 LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
@@ -209,6 +185,8 @@ void DestroyScene(HWND window) {
   if (scene == nullptr) return;
   AttachScene(window, nullptr);
   if (scene->frameTimer != 0) KillTimer(window, scene->frameTimer);
+  // A decode under way stops within a few rows.
+  StopPicturePreparation(scene->preparation);
   wglMakeCurrent(nullptr, nullptr);
   // The solid list and the slots' texture objects go with the context.
   if (scene->sceneContext != nullptr) wglDeleteContext(scene->sceneContext);
@@ -302,8 +280,10 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_QUERYNEWPALETTE:
       return RealizeScenePalette(*scene, window);
-    case kSceneShowPictures:
-      return ShowPictures(*scene, window, reinterpret_cast<const char*>(lParam));
+    case kScenePreparePictures:
+      return PreparePictures(*scene, window, reinterpret_cast<const PictureCandidates*>(lParam));
+    case kSceneShowPrepared:
+      return ShowPrepared(*scene, window, wParam);
     case WM_PALETTECHANGED:
       // A change the scene window caused itself needs no answer.
       if (reinterpret_cast<HWND>(wParam) == window) break;

@@ -4,6 +4,9 @@
 #include "scene/solid_list.h"
 #include "scene/textures.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
@@ -46,6 +49,11 @@ struct PicturePreparation {
 
   // The first candidate that shows a picture into `loading`, or none.
   void Run() {
+    // The next member yields to the frames and the input: on a machine
+    // whose cores are all busy, decodes at the same priority as the window
+    // thread held it off for a second at a time. Threads this one starts,
+    // the picture workers, inherit the priority.
+    setpriority(PRIO_PROCESS, pid_t(gettid()), 19);
     for (int i = 0; i < candidates.count && !stop.load(); ++i) {
       const char* path = candidates.path[i];
       HFILE package = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);

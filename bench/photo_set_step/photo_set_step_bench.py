@@ -98,13 +98,17 @@ def main():
         # The data root is the scratch folder: the saver STEP, its package and
         # its set of one member.
         folder = os.path.join(scratch, "vantrel", "ssavers", "STEP")
-        os.makedirs(os.path.join(folder, "STEP.set"))
+        os.makedirs(folder)
         pack = [args.glimmerkit, "pack", "--name", "Step", "--image-count", "6", "--satellites", "2",
                 "--distance", "0", "--orbit", "--orbit-step", "3", "--spin-x", "2", "--spin-y", "3", "--spin-z", "1",
                 "--fit", "stretch", "--output"]
+        # Each packed on its own (a package of six has no set of its own,
+        # and pack clears the set folder beside its output), then the member
+        # moved into the set folder.
         subprocess.run(pack + [os.path.join(folder, "STEP.DAT")] + photos[:6], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(pack + [os.path.join(folder, "STEP.set", "002.DAT")] + photos[6:], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(pack + [os.path.join(scratch, "002.DAT")] + photos[6:], check=True, stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(folder, "STEP.set"))
+        os.rename(os.path.join(scratch, "002.DAT"), os.path.join(folder, "STEP.set", "002.DAT"))
         saver = os.path.join(scratch, "STEP.scr")
         os.symlink(os.path.abspath(args.saver), saver)
         xvfb, display = start_xvfb(scratch, width, height)

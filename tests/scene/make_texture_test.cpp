@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -253,6 +254,7 @@ TEST(PrepareTexture, GivesTheSameLevelsAsTheWindowThreadsMaking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Slot made;
+    made.scene.settings.imageCount = 1;  // the slot the alpha fill visits
     made.dib = TwoTonePicture(c.width, c.height, 0x3366CC, 0xF0A010);
     PackedDib copy = TwoTonePicture(c.width, c.height, 0x3366CC, 0xF0A010);
     ASSERT_EQ(made.Make(), 1);
@@ -271,7 +273,14 @@ TEST(PrepareTexture, GivesTheSameLevelsAsTheWindowThreadsMaking) {
     std::vector<std::vector<uint32_t>> want = TextureLevels(made.scene.textureObject[0]);
     std::vector<std::vector<uint32_t>> got = TextureLevels(prepared.textureObject[0]);
     ASSERT_GT(want.size(), 1u);
-    EXPECT_TRUE(got == want) << got.size() << " levels against " << want.size();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t level = 0; level < want.size(); ++level) {
+      auto differs = std::mismatch(want[level].begin(), want[level].end(), got[level].begin());
+      EXPECT_TRUE(differs.first == want[level].end())
+          << "level " << level << " texel " << (differs.first - want[level].begin()) << std::hex << ": "
+          << (differs.first != want[level].end() ? *differs.first : 0) << " made, "
+          << (differs.first != want[level].end() ? *differs.second : 0) << " prepared";
+    }
     glDeleteTextures(1, &made.scene.textureObject[0]);
     glDeleteTextures(1, &prepared.textureObject[0]);
   }

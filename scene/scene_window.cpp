@@ -64,57 +64,87 @@ void BuildSolid(Scene& scene, HWND window) {
   ReleaseTexelCopies(scene);
 }
 
+// Drops the staged member: its prepared textures, and its texture objects
+// (the scene's context current, or none left).
+void DropStagedMember(Scene& scene) {
+  for (int slot = 0; slot < kPictureSlots; ++slot) FreePreparedTexture(&scene.staged.texture[slot]);
+  glDeleteTextures(kPictureSlots, scene.staged.object);
+  scene.staged = Scene::StagedMember{};
+}
+
 // kScenePreparePictures: the candidates decode on a thread of their own,
 // for this window's width and textures.
 LRESULT PreparePictures(Scene& scene, HWND window, const PictureCandidates* candidates) {
   StopPicturePreparation(scene.preparation);
   scene.preparation = nullptr;
-  if (candidates == nullptr) return FALSE;
-  RECT client = {};
-  GetClientRect(window, &client);
-  // The largest texture the scene's context takes.
   HDC dc = GetDC(window);
   wglMakeCurrent(dc, scene.sceneContext);
+  DropStagedMember(scene);
+  // The largest texture the scene's context takes.
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
+  if (candidates == nullptr) return FALSE;
+  RECT client = {};
+  GetClientRect(window, &client);
   scene.preparation =
       StartPicturePreparation(*candidates, client.right, SceneTextureEdgeLimit(scene, window), largest > 0 ? largest : 0);
   return scene.preparation != nullptr;
 }
 
-// kSceneShowPrepared: the prepared pictures and settings in place of those
-// shown, once they are all decoded. The context, the angles and the songs
-// stay.
-LRESULT ShowPrepared(Scene& scene, HWND window, WPARAM how) {
-  if (scene.preparation == nullptr) return kNoPreparation;
-  if (!PicturePreparationDone(scene.preparation)) return kPreparationUnderWay;
-  if (how == kAskOnly) return kPreparationEnded;
-  PreparedTexture textures[kPictureSlots];
-  SceneSettings settings{};
-  char path[MAX_PATH];
-  int found = TakePreparedPictures(scene.preparation, textures, &settings, path);
-  scene.preparation = nullptr;
-  if (found < 0) return kPreparedNothing;
-
-  // Only OpenGL's copies of the prepared images here: the decode, the
-  // shrinking and the smaller levels were made on the preparation's thread.
+// A frame tick: once the preparation has ended, its result is taken and one
+// slot a tick handed to OpenGL, so that no frame waits for a whole member.
+void StageNextTexture(Scene& scene, HWND window) {
+  Scene::StagedMember& staged = scene.staged;
+  if (!staged.taken) {
+    if (!PicturePreparationDone(scene.preparation)) return;
+    staged.found = TakePreparedPictures(scene.preparation, staged.texture, &staged.settings, staged.path);
+    scene.preparation = nullptr;
+    staged.taken = true;
+    return;
+  }
+  if (staged.found < 0 || staged.nextSlot >= kPictureSlots) return;
+  int slot = staged.nextSlot++;
+  staged.edge[slot] = staged.texture[slot].edge;
+  if (staged.edge[slot] == 0) return;
   HDC dc = GetDC(window);
   wglMakeCurrent(dc, scene.sceneContext);
-  glDeleteLists(kSolidList, 1);
-  glDeleteTextures(kPictureSlots, scene.textureObject);
-  for (int slot = 0; slot < kPictureSlots; ++slot) scene.textureObject[slot] = 0, scene.textureEdge[slot] = 0;
-  FreeLoadedPictures(scene.loading);
-  ReleaseTexelCopies(scene);
-  scene.settings = settings;
-  memcpy(scene.picturePath, path, MAX_PATH);
-  SetTextureUploadState();
-  for (int slot = 0; slot < kPictureSlots; ++slot) MakeTextureObjectFromPrepared(scene, slot, &textures[slot]);
-  buildSolidList(scene);
-  SetFixedTextureState();
+  staged.object[slot] = MakeTextureObjectFromPrepared(&staged.texture[slot]);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
+}
+
+// kSceneShowPrepared: the staged textures and settings in place of those
+// shown, once every slot is in OpenGL. The context, the angles and the
+// songs stay.
+LRESULT ShowPrepared(Scene& scene, HWND window, WPARAM how) {
+  Scene::StagedMember& staged = scene.staged;
+  if (!staged.taken) return scene.preparation == nullptr ? kNoPreparation : kPreparationUnderWay;
+  if (staged.found >= 0 && staged.nextSlot < kPictureSlots) return kPreparationUnderWay;
+  if (how == kAskOnly) return kPreparationEnded;
+  int found = staged.found;
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  if (found >= 0) {
+    glDeleteLists(kSolidList, 1);
+    glDeleteTextures(kPictureSlots, scene.textureObject);
+    FreeLoadedPictures(scene.loading);
+    ReleaseTexelCopies(scene);
+    for (int slot = 0; slot < kPictureSlots; ++slot) {
+      scene.textureObject[slot] = staged.object[slot];
+      scene.textureEdge[slot] = staged.edge[slot];
+      staged.object[slot] = 0;
+    }
+    scene.settings = staged.settings;
+    memcpy(scene.picturePath, staged.path, MAX_PATH);
+    buildSolidList(scene);
+    SetFixedTextureState();
+  }
+  DropStagedMember(scene);
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+  if (found < 0) return kPreparedNothing;
   InvalidateRect(window, nullptr, FALSE);
   return kPreparedShownFirst + found;
 }
@@ -185,8 +215,10 @@ void DestroyScene(HWND window) {
   if (scene == nullptr) return;
   AttachScene(window, nullptr);
   if (scene->frameTimer != 0) KillTimer(window, scene->frameTimer);
-  // A decode under way stops within a few rows.
+  // A decode under way stops within a few rows; staged textures go with
+  // the context.
   StopPicturePreparation(scene->preparation);
+  for (PreparedTexture& texture : scene->staged.texture) FreePreparedTexture(&texture);
   wglMakeCurrent(nullptr, nullptr);
   // The solid list and the slots' texture objects go with the context.
   if (scene->sceneContext != nullptr) wglDeleteContext(scene->sceneContext);
@@ -276,6 +308,7 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_TIMER:
       AdvanceSceneAngles(*scene);
+      StageNextTexture(*scene, window);
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_QUERYNEWPALETTE:

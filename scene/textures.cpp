@@ -257,11 +257,11 @@ void FreePreparedTexture(PreparedTexture* texture) {
   *texture = PreparedTexture{};
 }
 
-void MakeTextureObjectFromPrepared(Scene& scene, int slot, PreparedTexture* texture) {
-  scene.textureEdge[slot] = texture->edge;
-  if (texture->edge == 0) return;
-  glGenTextures(1, &scene.textureObject[slot]);
-  glBindTexture(GL_TEXTURE_2D, scene.textureObject[slot]);
+GLuint MakeTextureObjectFromPrepared(PreparedTexture* texture) {
+  if (texture->edge == 0) return 0;
+  GLuint object = 0;
+  glGenTextures(1, &object);
+  glBindTexture(GL_TEXTURE_2D, object);
   SetTextureObjectParameters();
   int edge = texture->edge;
   glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texture->top);
@@ -273,6 +273,7 @@ void MakeTextureObjectFromPrepared(Scene& scene, int slot, PreparedTexture* text
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   FreePreparedTexture(texture);
+  return object;
 }
 
 void ReleaseTexelCopies(Scene& scene) {

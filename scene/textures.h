@@ -78,6 +78,7 @@ void PrepareTexture(PackedDib dib, int largestEdge, int edgeLimit, PreparedTextu
 // Frees what a prepared texture holds, and empties it.
 void FreePreparedTexture(PreparedTexture* texture);
 
-// The slot's texture object from `texture` (freed after), with the slot's
-// edge; the scene's context current and the unpack alignment at 1.
-void MakeTextureObjectFromPrepared(Scene& scene, int slot, PreparedTexture* texture);
+// A texture object of its own from `texture` (freed after); 0 for a
+// prepared texture without an image. The scene's context current and the
+// unpack alignment at 1.
+GLuint MakeTextureObjectFromPrepared(PreparedTexture* texture);

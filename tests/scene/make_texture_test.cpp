@@ -267,11 +267,11 @@ TEST(PrepareTexture, GivesTheSameLevelsAsTheWindowThreadsMaking) {
     PrepareTexture(copy, largest, SceneTextureEdgeLimit(prepared, nullptr), &texture);
     FreePackedDib(copy);
     ASSERT_EQ(texture.edge, made.edge);
-    MakeTextureObjectFromPrepared(prepared, 0, &texture);
+    GLuint object = MakeTextureObjectFromPrepared(&texture);
+    ASSERT_NE(object, 0u);
     EXPECT_EQ(texture.section, nullptr) << "the prepared texture is freed";
-    EXPECT_EQ(prepared.textureEdge[0], made.edge);
     std::vector<std::vector<uint32_t>> want = TextureLevels(made.scene.textureObject[0]);
-    std::vector<std::vector<uint32_t>> got = TextureLevels(prepared.textureObject[0]);
+    std::vector<std::vector<uint32_t>> got = TextureLevels(object);
     ASSERT_GT(want.size(), 1u);
     ASSERT_EQ(got.size(), want.size());
     for (size_t level = 0; level < want.size(); ++level) {
@@ -282,7 +282,7 @@ TEST(PrepareTexture, GivesTheSameLevelsAsTheWindowThreadsMaking) {
           << (differs.first != want[level].end() ? *differs.second : 0) << " prepared";
     }
     glDeleteTextures(1, &made.scene.textureObject[0]);
-    glDeleteTextures(1, &prepared.textureObject[0]);
+    glDeleteTextures(1, &object);
   }
 }
 

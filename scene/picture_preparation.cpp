@@ -1,9 +1,5 @@
 #include "scene/picture_preparation.h"
 
-#include "scene/scene_state.h"
-#include "scene/solid_list.h"
-#include "scene/textures.h"
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +9,10 @@
 #include <cstring>
 #include <new>
 #include <thread>
+
+#include "scene/scene_state.h"
+#include "scene/solid_list.h"
+#include "scene/textures.h"
 
 // One preparation: what it was given, what it found, and its thread. The
 // thread alone writes the results, then sets `done`; the window thread reads
@@ -41,7 +41,8 @@ struct PicturePreparation {
     probe.settings = settings;
     int shown = SolidSlotCount(probe);
     for (int slot = 0; slot < kMaxPackagePictures; ++slot) {
-      if (slot < shown && !stop.load()) PrepareTexture(loading.pictureDib[slot], largestEdge, edgeLimit, &texture[slot]);
+      if (slot < shown && !stop.load())
+        PrepareTexture(loading.pictureDib[slot], largestEdge, edgeLimit, &texture[slot]);
       FreePackedDib(loading.pictureDib[slot]);
       loading.pictureDib[slot] = nullptr;
     }

@@ -12,6 +12,7 @@ this one run:
   50 ms at 1920x1080;
   the largest gap between 10 s and 40 s, before anything of the step: the
   saver's own frame rhythm on this machine under its present load;
+  the largest gap from 1 s before the step to 5 s after it (the swap);
   their ratio, and the member the saver remembers having shown (2 when the
   step took place).
 
@@ -130,6 +131,7 @@ def main():
             fail("the saver presented only %d frames" % len(times))
         calm, calm_at = largest_gap(times, CALM_FROM, CALM_TO)
         step, step_at = largest_gap(times, CALM_TO, RUN_FOR)
+        near, near_at = largest_gap(times, STEP_AT - 1, STEP_AT + 5)
         member = "none"
         if os.path.exists(registry):
             for line in open(registry, errors="replace"):
@@ -142,6 +144,8 @@ def main():
               (CALM_FROM, CALM_TO, calm * 1000, calm_at))
         print("largest gap between presents while the set steps (%.0f-%.0f s, step at %.0f s): %.1f ms at %.1f s" %
               (CALM_TO, RUN_FOR, STEP_AT, step * 1000, step_at))
+        print("largest gap between presents from 1 s before the step to 5 s after it: %.1f ms at %.1f s" %
+              (near * 1000, near_at))
         print("ratio: step gap / calm gap = %.2f" % (step / calm if calm > 0 else float("inf")))
     finally:
         if xvfb is not None:

@@ -65,17 +65,24 @@ void CreateSceneWindow(HWND window, size_t index) {
   SaverScreens* record = SaverScreensOf(window);
   const SaverScreen& screen = record->screens[index];
   RECT at = screen.screenRect;
-  // The scene starts from the photo-set member shown, if any (a copy: the
-  // record may change while the scene is built). Its textures are made for
-  // the whole screen, the banner's line included.
-  char member[MAX_PATH];
-  strcpy(member, record->photoSet.memberPath);
+  // The scene starts from the photo-set member shown, if any, or the next
+  // that opens (a copy: the record may change while the scene is built).
+  // Its textures are made for the whole screen, the banner's line included.
   SceneCreation creation;
-  creation.picturePackage = member[0] != '\0' ? member : nullptr;
   creation.screenHeight = screen.screenHeight;
+  char member[MAX_PATH];
+  PhotoSetSceneMember(window, member);
+  creation.picturePackage = member[0] != '\0' ? member : nullptr;
   HWND scene = CreateWindowExA(0, kSceneWindowClass, "",
                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.left, at.top,
                                at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window), &creation);
+  // A member gone between the look and the build: the package itself.
+  if (scene == nullptr && creation.picturePackage != nullptr && SaverScreensOf(window) != nullptr) {
+    creation.picturePackage = nullptr;
+    scene = CreateWindowExA(0, kSceneWindowClass, "",
+                            WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.left, at.top,
+                            at.right - at.left, at.bottom - at.top, window, nullptr, InstanceOf(window), &creation);
+  }
   // The creation sent messages: the saver window, its record and its
   // screens may have changed.
   SaverScreens* still = SaverScreensOf(window);
@@ -164,10 +171,13 @@ BOOL CreateSaverScreens(HWND window, SaverScreens& record) {
   }
   record.screens.resize(1);
   ReadPackageBanner(package, record.screens[0].banner.bannerText);
+  // The saver's name keys its settings, the photo set's place among them.
+  char* name = ReadSaverName(package);
   _lclose(package);
   bool banner = BannerShown(record.screens[0].banner);
 
-  StartPhotoSet(record.photoSet, window, packagePath);
+  StartPhotoSet(record.photoSet, window, packagePath, name, parent == nullptr);
+  FreePackageText(name);
   LayOutScreens(window, ScreenAreas(window));
   // In preview too: there the ticks draw nothing.
   if (banner) SetTimer(window, kBannerTimer, kBannerInterval, nullptr);
@@ -238,8 +248,8 @@ extern "C" LRESULT CALLBACK ScreenSaverProc(HWND window, UINT message, WPARAM wP
     case WM_TIMER:
       if (wParam == kBannerTimer && banner) {
         for (SaverScreen& screen : record->screens) StepBanner(screen.banner, screen.screenRect);
-      } else if (wParam == kPhotoSetTimer) {
-        StepPhotoSet(window);
+      } else if (wParam == kPhotoSetTimer || wParam == kPhotoSetPrepareTimer || wParam == kPhotoSetRetryTimer) {
+        PhotoSetTimer(window, wParam);
       } else {
         // The focus has been back for a second: the scenes again, in the
         // same places.

@@ -189,3 +189,14 @@ int PicturesToLoad(signed char imageCount) {
   if (imageCount <= 0) return 0;
   return imageCount < kMaxPackagePictures ? imageCount : kMaxPackagePictures;
 }
+
+bool PackageHasPictureStart(HFILE package, LONG descriptionEnd, signed char imageCount) {
+  for (int i = 0; i < PicturesToLoad(imageCount); ++i) {
+    _llseek(package, LONG(DirectoryEntryOffset(uint32_t(descriptionEnd), i)), FILE_BEGIN);
+    DWORD offset = ReadPackageDword(package);
+    BYTE start[2] = {};
+    if (offset == 0 || offset > 0x7FFFFFFFu || _llseek(package, LONG(offset), FILE_BEGIN) == HFILE_ERROR) continue;
+    if (_lread(package, start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8) return true;
+  }
+  return false;
+}

@@ -85,6 +85,12 @@ LONG SkipPackageText(HFILE package);
 // over. Returns `descriptionEnd`, where the picture loading starts.
 LONG ReadSceneHeader(HFILE package, SceneSettings* settings, char** name = nullptr);
 
+// The cheap look before a package's pictures are decoded: some directory
+// entry the loader would visit (behind `descriptionEnd`) points at the start
+// of a JPEG stream inside the file. A photo-set member without one is passed
+// over without a decode.
+bool PackageHasPictureStart(HFILE package, LONG descriptionEnd, signed char imageCount);
+
 // How many directory entries the loader visits: `imageCount`, none when it
 // is 0 or negative, never more than the six slots. A declared count of 7 to
 // 127 still loads the first six (the count still chooses the solid).

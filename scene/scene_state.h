@@ -11,6 +11,7 @@
 
 #include "package/content_package.h"
 #include "package/picture_loading.h"
+#include "scene/picture_preparation.h"
 
 // Picture slots: one entry per picture number 0 to 5.
 constexpr int kPictureSlots = 6;
@@ -33,6 +34,21 @@ struct Scene {
   // The decoded pictures (`loading.pictureDib`), each until MakeTexture
   // consumes it.
   PictureLoading loading;
+  // A photo set's next member decoding ahead of its step; null when none.
+  PicturePreparation* preparation = nullptr;
+  // The prepared member once its decode has ended, its textures handed to
+  // OpenGL one a frame (a whole member at once held the frames up for a
+  // tenth of a second and more), the scene still showing its own.
+  struct StagedMember {
+    bool taken = false;  // the preparation's result is here
+    int found = -1;      // the candidate it found, -1: none
+    SceneSettings settings{};
+    char path[MAX_PATH] = {};
+    PreparedTexture texture[kPictureSlots];
+    GLuint object[kPictureSlots] = {};
+    int edge[kPictureSlots] = {};
+    int nextSlot = 0;  // the next slot to hand to OpenGL
+  } staged;
 
   // Each slot's texture.
   int textureEdge[kPictureSlots] = {};            // texture edge in texels, 0 = no texture

@@ -64,83 +64,89 @@ void BuildSolid(Scene& scene, HWND window) {
   ReleaseTexelCopies(scene);
 }
 
-// The cheap look before a package's pictures are decoded: some directory
-// entry the scene would load points at the start of a JPEG stream inside
-// the file. A member without one is passed over without a decode.
-bool HasPictureStart(HFILE package, LONG descriptionEnd, signed char imageCount) {
-  for (int i = 0; i < PicturesToLoad(imageCount); ++i) {
-    _llseek(package, LONG(DirectoryEntryOffset(uint32_t(descriptionEnd), i)), FILE_BEGIN);
-    DWORD offset = ReadPackageDword(package);
-    BYTE start[2] = {};
-    if (offset == 0 || offset > 0x7FFFFFFFu || _llseek(package, LONG(offset), FILE_BEGIN) == HFILE_ERROR) continue;
-    if (_lread(package, start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8) return true;
-  }
-  return false;
+// Drops the staged member: its prepared textures, and its texture objects
+// (the scene's context current, or none left).
+void DropStagedMember(Scene& scene) {
+  for (int slot = 0; slot < kPictureSlots; ++slot) FreePreparedTexture(&scene.staged.texture[slot]);
+  glDeleteTextures(kPictureSlots, scene.staged.object);
+  scene.staged = Scene::StagedMember{};
 }
 
-// What a picture change waiting for its decode looks at, every few
-// milliseconds: input for the close rules (a key, a button, a move), the
-// scene gone under it, or the time a change may take, past.
-struct ChangeWait {
-  HWND window;
-  const Scene* scene;
-  DWORD started;
-  LRESULT verdict = kPicturesShown;
-};
-
-bool ChangeMustGiveUp(void* context) {
-  ChangeWait& wait = *static_cast<ChangeWait*>(context);
-  MSG waiting;
-  // The look may run the layer's due events, and they may end the scene.
-  if (PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
-      PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) || SceneOf(wait.window) != wait.scene)
-    wait.verdict = kPicturesInterrupted;
-  else if (GetTickCount() - wait.started >= kPictureChangeTimeLimit)
-    wait.verdict = kPicturesNotShown;
-  return wait.verdict != kPicturesShown;
-}
-
-// kSceneShowPictures: the pictures and settings of the package at `path`
-// (the saver's own when null) in place of those shown. The context, the
-// angles and the songs stay; the scene is unchanged unless the answer is
-// kPicturesShown.
-LRESULT ShowPictures(Scene& scene, HWND window, const char* path) {
-  if (path == nullptr) path = scene.packagePath;
-  if (strlen(path) >= MAX_PATH) return kPicturesNotShown;
-  char picturePath[MAX_PATH];
-  strcpy(picturePath, path);
-  HFILE package = _lopen(picturePath, OF_READ | OF_SHARE_DENY_NONE);
-  if (package == HFILE_ERROR) return kPicturesNotShown;
-  SceneSettings settings;
-  LONG descriptionEnd = ReadSceneHeader(package, &settings);
-  if (!HasPictureStart(package, descriptionEnd, settings.imageCount)) {
-    _lclose(package);
-    return kPicturesNotShown;
-  }
-  PictureLoading loading;
-  StartPackagePictures(loading, window, picturePath, package, descriptionEnd, settings.imageCount,
-                       SceneTextureEdgeLimit(scene, window));
-  ChangeWait wait{window, &scene, GetTickCount()};
-  if (!FinishPackagePicturesUnless(loading, ChangeMustGiveUp, &wait)) return wait.verdict;
-  bool loaded = false;
-  for (PackedDib dib : loading.pictureDib) loaded = loaded || dib != nullptr;
-  if (!loaded) return kPicturesNotShown;
-
+// kScenePreparePictures: the candidates decode on a thread of their own,
+// for this window's width and textures.
+LRESULT PreparePictures(Scene& scene, HWND window, const PictureCandidates* candidates) {
+  StopPicturePreparation(scene.preparation);
+  scene.preparation = nullptr;
   HDC dc = GetDC(window);
   wglMakeCurrent(dc, scene.sceneContext);
-  glDeleteLists(kSolidList, 1);
-  glDeleteTextures(kPictureSlots, scene.textureObject);
-  for (int slot = 0; slot < kPictureSlots; ++slot) scene.textureObject[slot] = 0, scene.textureEdge[slot] = 0;
-  FreeLoadedPictures(scene.loading);
-  scene.loading = loading;
-  scene.settings = settings;
-  memcpy(scene.picturePath, picturePath, MAX_PATH);
-  BuildSolid(scene, window);
-  SetFixedTextureState();
+  DropStagedMember(scene);
+  // The largest texture the scene's context takes.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
+  if (candidates == nullptr) return FALSE;
+  RECT client = {};
+  GetClientRect(window, &client);
+  scene.preparation =
+      StartPicturePreparation(*candidates, client.right, SceneTextureEdgeLimit(scene, window), largest > 0 ? largest : 0);
+  return scene.preparation != nullptr;
+}
+
+// A frame tick: once the preparation has ended, its result is taken and one
+// slot a tick handed to OpenGL, so that no frame waits for a whole member.
+void StageNextTexture(Scene& scene, HWND window) {
+  Scene::StagedMember& staged = scene.staged;
+  if (!staged.taken) {
+    if (!PicturePreparationDone(scene.preparation)) return;
+    staged.found = TakePreparedPictures(scene.preparation, staged.texture, &staged.settings, staged.path);
+    scene.preparation = nullptr;
+    staged.taken = true;
+    return;
+  }
+  if (staged.found < 0 || staged.nextSlot >= kPictureSlots) return;
+  int slot = staged.nextSlot++;
+  staged.edge[slot] = staged.texture[slot].edge;
+  if (staged.edge[slot] == 0) return;
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  staged.object[slot] = MakeTextureObjectFromPrepared(&staged.texture[slot]);
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+}
+
+// kSceneShowPrepared: the staged textures and settings in place of those
+// shown, once every slot is in OpenGL. The context, the angles and the
+// songs stay.
+LRESULT ShowPrepared(Scene& scene, HWND window, WPARAM how) {
+  Scene::StagedMember& staged = scene.staged;
+  if (!staged.taken) return scene.preparation == nullptr ? kNoPreparation : kPreparationUnderWay;
+  if (staged.found >= 0 && staged.nextSlot < kPictureSlots) return kPreparationUnderWay;
+  if (how == kAskOnly) return kPreparationEnded;
+  int found = staged.found;
+  HDC dc = GetDC(window);
+  wglMakeCurrent(dc, scene.sceneContext);
+  if (found >= 0) {
+    glDeleteLists(kSolidList, 1);
+    glDeleteTextures(kPictureSlots, scene.textureObject);
+    FreeLoadedPictures(scene.loading);
+    ReleaseTexelCopies(scene);
+    for (int slot = 0; slot < kPictureSlots; ++slot) {
+      scene.textureObject[slot] = staged.object[slot];
+      scene.textureEdge[slot] = staged.edge[slot];
+      staged.object[slot] = 0;
+    }
+    scene.settings = staged.settings;
+    memcpy(scene.picturePath, staged.path, MAX_PATH);
+    buildSolidList(scene);
+    SetFixedTextureState();
+  }
+  DropStagedMember(scene);
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(window, dc);
+  if (found < 0) return kPreparedNothing;
   InvalidateRect(window, nullptr, FALSE);
-  return kPicturesShown;
+  return kPreparedShownFirst + found;
 }
 
 LRESULT CreateScene(HWND window, const CREATESTRUCTA* create) {
@@ -209,6 +215,10 @@ void DestroyScene(HWND window) {
   if (scene == nullptr) return;
   AttachScene(window, nullptr);
   if (scene->frameTimer != 0) KillTimer(window, scene->frameTimer);
+  // A decode under way stops within a few rows; staged textures go with
+  // the context.
+  StopPicturePreparation(scene->preparation);
+  for (PreparedTexture& texture : scene->staged.texture) FreePreparedTexture(&texture);
   wglMakeCurrent(nullptr, nullptr);
   // The solid list and the slots' texture objects go with the context.
   if (scene->sceneContext != nullptr) wglDeleteContext(scene->sceneContext);
@@ -298,12 +308,15 @@ LRESULT CALLBACK SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_TIMER:
       AdvanceSceneAngles(*scene);
+      StageNextTexture(*scene, window);
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_QUERYNEWPALETTE:
       return RealizeScenePalette(*scene, window);
-    case kSceneShowPictures:
-      return ShowPictures(*scene, window, reinterpret_cast<const char*>(lParam));
+    case kScenePreparePictures:
+      return PreparePictures(*scene, window, reinterpret_cast<const PictureCandidates*>(lParam));
+    case kSceneShowPrepared:
+      return ShowPrepared(*scene, window, wParam);
     case WM_PALETTECHANGED:
       // A change the scene window caused itself needs no answer.
       if (reinterpret_cast<HWND>(wParam) == window) break;

@@ -44,24 +44,29 @@ ATOM RegisterSceneWindowClass(HINSTANCE instance);
 // depth with a 16-bit depth buffer. False when the display has none such.
 bool SetScenePixelFormat(HDC dc);
 
-// Sent by the saver screen to show the pictures of another package of the
-// saver (a photo-set member) in the scene: lParam its path (const char*,
-// Windows-style), or null for the saver's own package. The scene keeps its
-// context, angles and songs. A package whose directory points at no JPEG
-// stream is passed over without a decode. While the pictures decode (on
-// the workers) the scene looks for input every few milliseconds: input for
-// the close rules, or the scene's own end, gives the change up at once,
-// and so does a decode longer than kPictureChangeTimeLimit. The answer:
-constexpr UINT kSceneShowPictures = WM_USER + 1;
-// a picture of the package loaded and the scene shows it;
-constexpr LRESULT kPicturesShown = 1;
-// none did, or not in time: the scene is as it was;
-constexpr LRESULT kPicturesNotShown = 0;
-// input came (or the scene went): the change was given up unfinished, the
-// scene (if it is still there) is as it was, and the input waits.
-constexpr LRESULT kPicturesInterrupted = 2;
-// The longest a change's decode may take, on the layer's clock.
-constexpr DWORD kPictureChangeTimeLimit = 10000;
+// A photo set's next member, made ready ahead of its step and swapped in
+// without the window thread waiting for a decode (scene/picture_preparation.h).
+//
+// Sent to start preparing: lParam a const PictureCandidates* (the packages
+// to try, in order), copied. A preparation under way or not yet taken is
+// stopped and replaced. TRUE when it started.
+constexpr UINT kScenePreparePictures = WM_USER + 1;
+// Sent to swap the prepared pictures in: wParam 0 swaps them in when the
+// preparation has ended; wParam kAskOnly only tells how it stands. The
+// scene keeps its context, angles and songs. The answer:
+constexpr UINT kSceneShowPrepared = WM_USER + 2;
+constexpr WPARAM kAskOnly = 1;
+// no preparation;
+constexpr LRESULT kNoPreparation = 0;
+// still decoding (nothing changed);
+constexpr LRESULT kPreparationUnderWay = 1;
+// (kAskOnly) ended, not yet taken;
+constexpr LRESULT kPreparationEnded = 2;
+// ended with no candidate that showed a picture: the scene is as it was and
+// the preparation gone;
+constexpr LRESULT kPreparedNothing = 3;
+// the scene shows candidate (answer - kPreparedShownFirst).
+constexpr LRESULT kPreparedShownFirst = 16;
 
 // The frame timer's number on the scene window.
 constexpr UINT_PTR kFrameTimerId = 1;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+#include "package/dib_reader.h"
 
 int TextureEdge(int size) {
   // Halve until nothing is left, at most 16 times: a negative value never
@@ -74,54 +77,78 @@ int SceneTextureEdgeLimit(const Scene& scene, HWND window) {
   return scene.screenHeight > 0 ? TextureEdgeLimitForHeight(scene.screenHeight) : TextureEdgeLimit(window);
 }
 
+namespace {
+
+// The edge of the texture made of `dib`: TextureEdge of its mean side,
+// capped by the context's largest and by the screen's limit.
+int TextureEdgeOf(PackedDib dib, int largestEdge, int edgeLimit) {
+  // The mean side, in 64 bits so that no pair of header values overflows.
+  int edge = TextureEdge(int((int64_t(DibWidth(dib)) + int64_t(DibHeight(dib))) / 2));
+  if (edge >= largestEdge) edge = largestEdge;
+  return std::min(edge, edgeLimit);
+}
+
+// A square 32-bit DIB section `edge` texels on a side with `dib` shrunk
+// onto it through `palette` (when given), each texel the mean of the
+// pixels it covers; null when the section cannot be made.
+HBITMAP StretchedSection(HDC memoryDc, PackedDib dib, int edge, HPALETTE palette, BYTE** texels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = edge;
+  info.bmiHeader.biHeight = edge;  // bottom-up rows: the first row is texture row t = 0
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (section == nullptr || bits == nullptr) {
+    if (section != nullptr) DeleteObject(section);
+    return nullptr;
+  }
+  HGDIOBJ previous = SelectObject(memoryDc, section);
+  if (palette != nullptr) {
+    SelectPalette(memoryDc, palette, TRUE);
+    RealizePalette(memoryDc);
+  }
+  // Each texel is the mean of the picture's pixels it covers: dropping
+  // the rows and columns between kept ones (COLORONCOLOR) makes
+  // photographs jagged and the solid's faces sparkle.
+  SetStretchBltMode(memoryDc, HALFTONE);
+  DrawPackedDib(memoryDc, 0, 0, edge, edge, dib, 0, 0, DibWidth(dib), DibHeight(dib), SRCCOPY);
+  GdiFlush();  // the pixels complete in memory before OpenGL reads them
+  if (previous != nullptr) SelectObject(memoryDc, previous);
+  *texels = static_cast<BYTE*>(bits);
+  return section;
+}
+
+void MakeOpaque(BYTE* texels, int edge) {
+  size_t count = size_t(edge) * size_t(edge);
+  for (size_t i = 0; i < count; ++i) texels[i * 4 + 3] = 255;
+}
+
+}  // namespace
+
 int MakeTexture(Scene& scene, HWND window, int slot) {
   PackedDib& dibSlot = scene.loading.pictureDib[slot];
   PackedDib dib = dibSlot;
   if (dib == nullptr) return 0;
-  LONG width = DibWidth(dib);
-  LONG height = DibHeight(dib);
-  // The mean side, in 64 bits so that no pair of header values overflows.
-  int edge = TextureEdge(int((int64_t(width) + int64_t(height)) / 2));
-  int largest = MaxTextureEdge();
-  if (edge >= largest) edge = largest;
-  edge = std::min(edge, SceneTextureEdgeLimit(scene, window));
+  int edge = TextureEdgeOf(dib, MaxTextureEdge(), SceneTextureEdgeLimit(scene, window));
 
   ReleaseTexelCopy(scene, slot);
   scene.textureEdge[slot] = 0;
 
   if (edge > 0) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = edge;
-    info.bmiHeader.biHeight = edge;  // bottom-up rows: the first row is texture row t = 0
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
     ReleaseDC(window, windowDc);
-
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    BYTE* texels = nullptr;
     // A section that cannot be made leaves the slot without a texture (edge
     // 0): the alpha fill and the solid list then pass it by, as an empty slot.
-    if (section != nullptr && bits != nullptr) {
+    HBITMAP section = StretchedSection(memoryDc, dib, edge, scene.scenePalette, &texels);
+    if (section != nullptr) {
       scene.textureBitmap[slot] = section;
-      scene.texturePixels[slot] = static_cast<BYTE*>(bits);
+      scene.texturePixels[slot] = texels;
       scene.textureEdge[slot] = edge;
-      HGDIOBJ previous = SelectObject(memoryDc, section);
-      SelectPalette(memoryDc, scene.scenePalette, TRUE);
-      RealizePalette(memoryDc);
-      // Each texel is the mean of the picture's pixels it covers: dropping
-      // the rows and columns between kept ones (COLORONCOLOR) makes
-      // photographs jagged and the solid's faces sparkle.
-      SetStretchBltMode(memoryDc, HALFTONE);
-      DrawPackedDib(memoryDc, 0, 0, edge, edge, dib, 0, 0, width, height, SRCCOPY);
-      GdiFlush();  // the pixels complete in memory before OpenGL reads them
-      if (previous != nullptr) SelectObject(memoryDc, previous);
-    } else if (section != nullptr) {
-      DeleteObject(section);
     }
     DeleteDC(memoryDc);
   }
@@ -133,13 +160,12 @@ int MakeTexture(Scene& scene, HWND window, int slot) {
 
 namespace {
 
-// Halves a square BGRA image of `edge` texels in place: each texel of the
-// result is the rounded mean of the 2 x 2 texels it covers. Texel i of the
-// result is written only after every texel it is made from (all at i or
-// beyond) has been read.
-void HalveInPlace(BYTE* texels, int edge) {
+// Halves a square BGRA image of `edge` texels into `out`: each texel of the
+// result is the rounded mean of the 2 x 2 texels it covers. `out` may be
+// `texels` itself: texel i of the result is written only after every texel
+// it is made from (all at i or beyond) has been read.
+void Halve(const BYTE* texels, int edge, BYTE* out) {
   int half = edge / 2;
-  BYTE* out = texels;
   for (int y = 0; y < half; ++y) {
     const BYTE* upper = texels + size_t(2 * y) * size_t(edge) * 4;
     const BYTE* lower = upper + size_t(edge) * 4;
@@ -147,6 +173,8 @@ void HalveInPlace(BYTE* texels, int edge) {
       for (int c = 0; c < 4; ++c) out[c] = BYTE((upper[c] + upper[c + 4] + lower[c] + lower[c + 4] + 2) / 4);
   }
 }
+
+void HalveInPlace(BYTE* texels, int edge) { Halve(texels, edge, texels); }
 
 }  // namespace
 
@@ -162,14 +190,23 @@ void HalveInPlace(BYTE* texels, int edge) {
 // the one before, in the texel copy's own memory: OpenGL's own generation
 // draws them, and the first drawing compiles its shaders, 90 ms of the
 // saver's start.
-void MakeTextureObject(Scene& scene, int slot) {
-  if (scene.textureEdge[slot] == 0 || scene.texturePixels[slot] == nullptr) return;
-  glGenTextures(1, &scene.textureObject[slot]);
-  glBindTexture(GL_TEXTURE_2D, scene.textureObject[slot]);
+namespace {
+
+// The bound texture's filters and wrap mode (they belong to the object).
+void SetTextureObjectParameters() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+}  // namespace
+
+void MakeTextureObject(Scene& scene, int slot) {
+  if (scene.textureEdge[slot] == 0 || scene.texturePixels[slot] == nullptr) return;
+  glGenTextures(1, &scene.textureObject[slot]);
+  glBindTexture(GL_TEXTURE_2D, scene.textureObject[slot]);
+  SetTextureObjectParameters();
   int edge = scene.textureEdge[slot];
   BYTE* texels = scene.texturePixels[slot];
   glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels);
@@ -182,6 +219,61 @@ void MakeTextureObject(Scene& scene, int slot) {
   // GL holds the texels now; a second copy of six large pictures was most
   // of the saver's memory.
   ReleaseTexelCopy(scene, slot);
+}
+
+void PrepareTexture(PackedDib dib, int largestEdge, int edgeLimit, PreparedTexture* texture) {
+  *texture = PreparedTexture{};
+  if (dib == nullptr) return;
+  int edge = TextureEdgeOf(dib, largestEdge, edgeLimit);
+  if (edge <= 0) return;
+  HDC memoryDc = CreateCompatibleDC(nullptr);
+  BYTE* top = nullptr;
+  HBITMAP section = StretchedSection(memoryDc, dib, edge, nullptr, &top);
+  DeleteDC(memoryDc);
+  if (section == nullptr) return;
+  MakeOpaque(top, edge);
+  // The smaller levels, each halved from the one before, as
+  // MakeTextureObject halves them in place.
+  size_t smallerBytes = 0;
+  for (int side = edge / 2; side >= 1; side /= 2) smallerBytes += size_t(side) * size_t(side) * 4;
+  BYTE* smaller = smallerBytes != 0 ? static_cast<BYTE*>(malloc(smallerBytes)) : nullptr;
+  if (smallerBytes != 0 && smaller == nullptr) {
+    DeleteObject(section);
+    return;
+  }
+  const BYTE* from = top;
+  BYTE* to = smaller;
+  for (int side = edge; side > 1; side /= 2) {
+    Halve(from, side, to);
+    from = to;
+    to += size_t(side / 2) * size_t(side / 2) * 4;
+  }
+  *texture = PreparedTexture{edge, section, top, smaller};
+}
+
+void FreePreparedTexture(PreparedTexture* texture) {
+  if (texture->section != nullptr) DeleteObject(texture->section);
+  free(texture->smaller);
+  *texture = PreparedTexture{};
+}
+
+GLuint MakeTextureObjectFromPrepared(PreparedTexture* texture) {
+  if (texture->edge == 0) return 0;
+  GLuint object = 0;
+  glGenTextures(1, &object);
+  glBindTexture(GL_TEXTURE_2D, object);
+  SetTextureObjectParameters();
+  int edge = texture->edge;
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texture->top);
+  const BYTE* level = texture->smaller;
+  for (int number = 1; edge > 1; ++number) {
+    edge /= 2;
+    glTexImage2D(GL_TEXTURE_2D, number, 4, edge, edge, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, level);
+    level += size_t(edge) * size_t(edge) * 4;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  FreePreparedTexture(texture);
+  return object;
 }
 
 void ReleaseTexelCopies(Scene& scene) {

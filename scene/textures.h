@@ -68,3 +68,17 @@ void MakeTextureObject(Scene& scene, int slot);
 // Deletes what is left of the slots' DIB sections (the textures of slots
 // the solid does not show). The slots keep their edges.
 void ReleaseTexelCopies(Scene& scene);
+
+// PreparedTexture (scene/picture_preparation.h): prepares the texture of `dib` (left as it is) for a scene whose context
+// takes textures up to `largestEdge` texels and whose screen's limit is
+// `edgeLimit`. Uses only memory device contexts and DIB sections of its
+// own, never a window or a context.
+void PrepareTexture(PackedDib dib, int largestEdge, int edgeLimit, PreparedTexture* texture);
+
+// Frees what a prepared texture holds, and empties it.
+void FreePreparedTexture(PreparedTexture* texture);
+
+// A texture object of its own from `texture` (freed after); 0 for a
+// prepared texture without an image. The scene's context current and the
+// unpack alignment at 1.
+GLuint MakeTextureObjectFromPrepared(PreparedTexture* texture);

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -218,6 +219,71 @@ TEST(MakeTextureObject, EverySmallerLevelHoldsTheMeansOfTheOneAbove) {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &scene.textureObject[0]);
+}
+
+// Every level of a texture object, first level first, each as its texels.
+std::vector<std::vector<uint32_t>> TextureLevels(GLuint object) {
+  std::vector<std::vector<uint32_t>> levels;
+  glBindTexture(GL_TEXTURE_2D, object);
+  for (int level = 0;; ++level) {
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    if (width <= 0) break;
+    std::vector<uint32_t> texels(size_t(width) * size_t(width));
+    glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels.data());
+    levels.push_back(std::move(texels));
+    if (width == 1) break;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return levels;
+}
+
+// A texture prepared away from the window thread (a photo set's next
+// member) holds exactly the levels the window thread's own making gives:
+// the stretch, the opaque alpha and every halving.
+TEST(PrepareTexture, GivesTheSameLevelsAsTheWindowThreadsMaking) {
+  BareGl gl(8, 8);
+  ASSERT_TRUE(gl.ok());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  struct Case {
+    const char* what;
+    int width, height;
+  } cases[] = {{"stretched up", 5, 3}, {"square", 16, 16}, {"odd and wide", 301, 97}, {"beyond the limit", 3000, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Slot made;
+    made.scene.settings.imageCount = 1;  // the slot the alpha fill visits
+    made.dib = TwoTonePicture(c.width, c.height, 0x3366CC, 0xF0A010);
+    PackedDib copy = TwoTonePicture(c.width, c.height, 0x3366CC, 0xF0A010);
+    ASSERT_EQ(made.Make(), 1);
+    FillOpaqueAlpha(made.scene);
+    MakeTextureObject(made.scene, 0);
+    ASSERT_NE(made.scene.textureObject[0], 0u);
+
+    Scene prepared;
+    PreparedTexture texture;
+    PrepareTexture(copy, largest, SceneTextureEdgeLimit(prepared, nullptr), &texture);
+    FreePackedDib(copy);
+    ASSERT_EQ(texture.edge, made.edge);
+    GLuint object = MakeTextureObjectFromPrepared(&texture);
+    ASSERT_NE(object, 0u);
+    EXPECT_EQ(texture.section, nullptr) << "the prepared texture is freed";
+    std::vector<std::vector<uint32_t>> want = TextureLevels(made.scene.textureObject[0]);
+    std::vector<std::vector<uint32_t>> got = TextureLevels(object);
+    ASSERT_GT(want.size(), 1u);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t level = 0; level < want.size(); ++level) {
+      auto differs = std::mismatch(want[level].begin(), want[level].end(), got[level].begin());
+      EXPECT_TRUE(differs.first == want[level].end())
+          << "level " << level << " texel " << (differs.first - want[level].begin()) << std::hex << ": "
+          << (differs.first != want[level].end() ? *differs.first : 0) << " made, "
+          << (differs.first != want[level].end() ? *differs.second : 0) << " prepared";
+    }
+    glDeleteTextures(1, &made.scene.textureObject[0]);
+    glDeleteTextures(1, &object);
+  }
 }
 
 }  // namespace

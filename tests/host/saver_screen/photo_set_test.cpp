@@ -1,23 +1,32 @@
 // A package with a photo set (NAME.set/002.DAT, ...) shows its members in
-// turn, a minute each, passing over members that show nothing; a package
-// without one is shown as ever, with no step timer.
+// turn or shuffled, for the minutes chosen, going on across starts from the
+// member shown last and passing over members that show nothing or vanish;
+// a package without one is shown as ever, with no step timer.
 #include "host/photo_set.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/photo_set_choices.h"
 #include "host/saver_host.h"
 #include "host/saver_screen.h"
 #include "platform/clock.h"
 #include "platform/live_objects.h"
 #include "platform/testing.h"
+#include "scene/scene_state.h"
+#include "scene/scene_window.h"
 #include "screen_run.h"
 
 namespace {
@@ -53,6 +62,33 @@ char MiddleColour(const ScreenRun& run) {
   return '?';
 }
 
+// Waits, in real time with the saver's clock standing, until no scene is
+// still decoding a member ahead of its step: the step then finds it ready
+// however slow the machine is, as it would on a machine that decodes within
+// the lead.
+void AwaitPreparations() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  for (size_t i = 0; i < ScreenCount(); ++i) {
+    const Scene* scene = SceneOf(Screen(i).sceneWindow);
+    while (scene != nullptr && scene->preparation != nullptr && !PicturePreparationDone(scene->preparation)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "a member still decodes after five minutes";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+}
+
+// Awaits the preparations before every step of the next run up to `untilMs`,
+// and just after it (a step that finds nothing prepared starts it then).
+void SettleSteps(ScreenRun& run, uint64_t intervalMs, uint64_t untilMs) {
+  for (uint64_t at = intervalMs; at <= untilMs; at += intervalMs) {
+    run.At(at - 1, AwaitPreparations);
+    run.At(at + kPhotoSetRetryInterval / 2, AwaitPreparations);
+  }
+}
+
 TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
   ScreenRun run(160, 120);
   WriteFile(run.packageFile(), ColourPackage(kRed));
@@ -81,6 +117,7 @@ TEST(PhotoSet, MembersTakeTurnsAMinuteEachPassingOverTheDamaged) {
   HWND first = nullptr;
   run.At(1000, [&] { first = Screen().sceneWindow; });
   std::vector<platform::LiveObjects> live;
+  SettleSteps(run, 60000, 280000);
   for (const auto& [at, colour] : seen)
     run.At(at, [&run, &shown, &first, &live] {
       shown.push_back(MiddleColour(run));
@@ -104,6 +141,7 @@ TEST(PhotoSet, TheMemberShownOutlastsTheFocusGoing) {
   fs::create_directory(SetFolder(run));
   WriteFile(SetFolder(run) / "002.DAT", ColourPackage(kGreen));
   std::vector<char> shown;
+  SettleSteps(run, 60000, 140000);
   run.At(50000, [] { SetFocus(nullptr); });
   // The tick at 60 s finds no scene; the scene comes back with the package.
   run.At(70000, [] { SetFocus(saverHost.saverWindow); });
@@ -171,6 +209,170 @@ TEST(PhotoSet, HundredsOfDamagedMembersHoldUpNoKey) {
   // tried every member would take minutes here.
   EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(afterEnd - beforeStep).count(), 15)
       << "wall time from before the step to the end";
+}
+
+// The member the primary scene shows now: 1 for the package itself, N for
+// NAME.set\NNN.DAT; 0 without a scene.
+int ShownMember() {
+  const Scene* scene = SceneOf(Screen().sceneWindow);
+  if (scene == nullptr) return 0;
+  const char* name = strrchr(scene->picturePath, '\\');
+  name = name != nullptr ? name + 1 : scene->picturePath;
+  if (strlen(name) != 7 || strcmp(name + 3, ".DAT") != 0) return 1;
+  return atoi(std::string(name, 3).c_str());
+}
+
+// Writes one raw DWORD into the saver's settings key, as glimmerkit or a
+// hand edit would.
+void WriteSetting(const char* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantrel\\Made with Glimmerkit\\Saver Screen Test", 0,
+                            nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+fs::path MemberFile(const ScreenRun& run, int member) {
+  char name[16];
+  snprintf(name, sizeof name, "%03d.DAT", member);
+  return SetFolder(run) / name;
+}
+
+// A set of `members` in all, the package among them, each a flat colour
+// (red, green, blue round and round).
+void WriteSet(const ScreenRun& run, int members) {
+  const uint32_t colours[] = {kRed, kGreen, kBlue};
+  WriteFile(run.packageFile(), ColourPackage(colours[0]));
+  fs::create_directory(SetFolder(run));
+  for (int member = 2; member <= members; ++member)
+    WriteFile(MemberFile(run, member), ColourPackage(colours[(member - 1) % 3]));
+}
+
+// Something that happens during start `start` (0 the first), `atMs` after it.
+struct SetEvent {
+  enum Kind { RemoveMember, RemoveShownMember, FocusAway, FocusBack };
+  int start;
+  uint64_t atMs;
+  Kind kind;
+  int member = 0;  // RemoveMember's
+};
+
+struct OrderCase {
+  const char* name;
+  // Raw settings values written before the first start; -1: none written.
+  long long order;
+  long long minutes;
+  int members;
+  std::vector<uint64_t> startMs;  // how long each start runs
+  std::vector<SetEvent> events;
+  // The member shown halfway through each member's time, start after start.
+  std::vector<int> expected;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+class SetOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// Starts the saver again and again as idle spells would, looking at the
+// member halfway through each member's time: it never shows black, and the
+// members follow each other as the case expects.
+TEST_P(SetOrder, MembersFollowAcrossStarts) {
+  const OrderCase& c = GetParam();
+  ScreenRun run(160, 120);
+  WriteSet(run, c.members);
+  if (c.order >= 0) WriteSetting("Set order", DWORD(c.order));
+  if (c.minutes >= 0) WriteSetting("Set minutes", DWORD(c.minutes));
+  uint64_t interval = (c.minutes >= 1 && c.minutes <= 60 ? uint64_t(c.minutes) : 1) * 60000;
+  std::vector<int> shown;
+  for (size_t start = 0; start < c.startMs.size(); ++start) {
+    if (start > 0) run.Again();
+    SettleSteps(run, interval, c.startMs[start]);
+    for (const SetEvent& event : c.events) {
+      if (event.start != int(start)) continue;
+      run.At(event.atMs, [&run, event] {
+        // What was being decoded has been: a removal comes after it.
+        if (event.kind == SetEvent::RemoveMember || event.kind == SetEvent::RemoveShownMember) AwaitPreparations();
+        if (event.kind == SetEvent::RemoveMember) fs::remove(MemberFile(run, event.member));
+        if (event.kind == SetEvent::RemoveShownMember) fs::remove(MemberFile(run, ShownMember()));
+        if (event.kind == SetEvent::FocusAway) SetFocus(nullptr);
+        if (event.kind == SetEvent::FocusBack) SetFocus(saverHost.saverWindow);
+      });
+    }
+    for (uint64_t at = interval / 2; at < c.startMs[start]; at += interval)
+      run.At(at, [&run, &shown, at] {
+        EXPECT_NE(MiddleColour(run), '?') << "a black screen at " << at << " ms";
+        shown.push_back(ShownMember());
+      });
+    EXPECT_EQ(run.Run(c.startMs[start]), 0);
+  }
+  EXPECT_EQ(shown, c.expected);
+}
+
+using E = SetEvent;
+const OrderCase kOrders[] = {
+    // The first start shows the package; each later one goes on after the
+    // member shown last, round the set.
+    {"InTurnResumesAcrossStartsAndWraps", 0, 1, 3, {40000, 40000, 40000, 40000}, {}, {1, 2, 3, 1}},
+    // A member stepped to just before the end counts as shown.
+    {"InTurnGoesOnAfterTheLastStep", -1, -1, 4, {130000, 40000}, {}, {1, 2, 4}},
+    {"OneMinuteStepsAtSixtySeconds", 0, 1, 5, {250000}, {}, {1, 2, 3, 4}},
+    {"FiveMinutesStepAtThreeHundredSeconds", 0, 5, 3, {910000}, {}, {1, 2, 3}},
+    // Hand-edited values out of range: in turn, a minute each.
+    {"UnknownOrderAndMinutesReadAsTheDefaults", 7, 0, 3, {130000, 40000}, {}, {1, 2, 1}},
+    {"MinutesAboveSixtyReadAsOne", 0, 61, 3, {130000}, {}, {1, 2}},
+    // Member 3 goes before its turn: passed over, during the run and at the
+    // next start (after member 2, shown at the step at 240 s).
+    {"ARemovedMemberIsPassedOver", 0, 1, 4, {250000, 40000}, {{0, 70000, E::RemoveMember, 3}}, {1, 2, 4, 1, 4}},
+    // Removed once its pictures were decoded for the step: they show (no
+    // black screen), and the next start goes on after it.
+    {"AMemberRemovedAfterItsDecodeStillShows", 0, 1, 4, {130000, 40000},
+     {{0, 50000, E::RemoveMember, 2}, {0, 110000, E::RemoveMember, 3}}, {1, 2, 4}},
+    // The member shown goes, then the focus: the scene built anew starts
+    // from the next member that opens, and the set goes on from there.
+    {"ARemovedShownMemberIsPassedOverAcrossAFocusLoss", 0, 1, 4, {190000},
+     {{0, 70000, E::RemoveShownMember}, {0, 80000, E::FocusAway}, {0, 81000, E::FocusBack}}, {1, 3, 4}},
+    // The focus goes while the next member is being prepared; the step
+    // after the scene's return prepares it then.
+    {"APreparationLostWithTheFocusIsMadeAtTheStep", 0, 1, 4, {190000},
+     {{0, 100000, E::RemoveMember, 3}, {0, 106000, E::FocusAway}, {0, 107000, E::FocusBack}}, {1, 2, 4}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetOrder, ::testing::ValuesIn(kOrders),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Shuffled: every member once a round, a new order each round, never the
+// same member twice in a row, also at a round's seam and across starts
+// (the round under way is kept).
+TEST(PhotoSet, ShuffledVisitsEveryMemberOnceARound) {
+  constexpr int kMembers = 5;
+  ScreenRun run(160, 120);
+  WriteSet(run, kMembers);
+  WriteSetting("Set order", 1);
+  std::vector<int> shown;
+  // Four rounds over three starts, the seams of starts inside rounds.
+  const uint64_t starts[] = {7 * 60000 - 10000, 6 * 60000 - 10000, 7 * 60000 - 10000};
+  for (size_t start = 0; start < std::size(starts); ++start) {
+    if (start > 0) run.Again();
+    SettleSteps(run, 60000, starts[start]);
+    for (uint64_t at = 30000; at < starts[start]; at += 60000) run.At(at, [&shown] { shown.push_back(ShownMember()); });
+    EXPECT_EQ(run.Run(starts[start]), 0);
+  }
+  ASSERT_EQ(shown.size(), 4u * kMembers);
+  EXPECT_EQ(shown.front(), 1) << "the first start shows the package itself";
+  std::set<std::vector<int>> orders;
+  for (size_t round = 0; round < 4; ++round) {
+    std::vector<int> order(shown.begin() + std::ptrdiff_t(round * kMembers),
+                           shown.begin() + std::ptrdiff_t((round + 1) * kMembers));
+    orders.insert(order);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5})) << "round " << round;
+  }
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "at turn " << i;
+  // Four rounds of five members all in one order would be no shuffle.
+  EXPECT_GT(orders.size(), 1u);
 }
 
 struct NoSetCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/saver_host.h"
+#include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/testing.h"
 
@@ -23,7 +24,15 @@ ScreenRun::ScreenRun(int width, int height) : width_(width), height_(height), ro
   saverHost.saverInstance = GetModuleHandleA(nullptr);
 }
 
-void ScreenRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(kStart + ms, action); }
+void ScreenRun::At(uint64_t ms, std::function<void()> action) { platform::ScheduleEvent(base_ + ms, action); }
+
+void ScreenRun::Again() {
+  HINSTANCE instance = saverHost.saverInstance;
+  saverHost = SaverHost{};
+  saverHost.saverInstance = instance;
+  UnregisterClassA(kSaverClassName, instance);
+  base_ = platform::ClockNow();
+}
 
 int ScreenRun::Run(uint64_t endMs, bool preview) {
   At(endMs, [] {

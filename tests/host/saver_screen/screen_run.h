@@ -38,8 +38,14 @@ class ScreenRun {
   const std::string& packageFile() const { return root_.packageFile(); }
 
   // Runs `action` inside the saver's loop `ms` after the saver window was
-  // created. Timers due at the same moment come after it.
+  // created (the next run's, after Again). Timers due at the same moment
+  // come after it.
   void At(uint64_t ms, std::function<void()> action);
+
+  // Makes ready for another start of the saver after a run has ended, in the
+  // same root with the same settings file, as a person's next idle spell
+  // would start it: At() then counts from this moment.
+  void Again();
 
   // Runs the saver until it ends, closing it `endMs` after its creation
   // unless it has ended before; full-screen, or as a preview in a host
@@ -52,6 +58,7 @@ class ScreenRun {
  private:
   int width_;
   int height_;
+  uint64_t base_ = kStart;
   test_support::SaverRoot root_;
 };
 

@@ -69,6 +69,9 @@ start_watcher() {
   pids+=($watcher)
   wait_until 30 status_says "offered by this watcher" || fail "the watcher did not take org.freedesktop.ScreenSaver"
 }
+# The X server counts idle time from its start: without input first, a slow
+# start of the watcher would find the idle time already reached.
+xdotool mousemove 100 100
 start_watcher $timeout_s
 "$idle" --status >"$work/status.out"
 for want in "IDLETIME" "timeout: $timeout_s s" "saver: $bin/glimmerdemo.scr" "inhibitors: 0"; do

@@ -12,6 +12,7 @@ idle="$(readlink -f "$1")" saver_program="$(readlink -f "$2")" demo_root="$(read
 here="$(cd "$(dirname "$0")" && pwd)"
 
 source "$here/../xvfb_session.sh"
+source "$here/idle_session.sh"
 require_programs xdotool dbus-daemon timeout pgrep
 /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null || { echo "e2e: python3-gi is missing"; exit 1; }
 
@@ -23,37 +24,11 @@ export GLIMMER_WINDOWS_DIR="$work/root"
 bin="$work/bin"
 ln -s "$saver_program" "$bin/glimmerdemo.scr"
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 starts() { grep -c '^glimmer-idle: started ' "$work/idle.log" 2>/dev/null; }
-# Waits up to $1 s until the command after it succeeds.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 starts_reach() { [ "$(starts)" -ge "$1" ]; }
-status_says() { "$idle" --status 2>/dev/null | grep -q "$1"; }
-# Fails unless at least $2 s passed since $1 (ms, taken before the input or
-# the end of the inhibition that should have postponed the start).
-not_before() {
-  local passed=$(($(now_ms) - $1))
-  [ "$passed" -ge $(($2 * 1000)) ] || fail "$3 started after $passed ms, before $2 s"
-}
 
 start_xvfb 320x240
 xvfb=${pids[-1]}
-start_bus() {
-  rm -f "$work/bus"
-  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >>"$work/dbus.log" 2>&1 &
-  bus=$!
-  pids+=($bus)
-  wait_until 20 test -s "$work/bus" || fail "the session bus did not start"
-  export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
-}
 start_bus
 
 # --- 1. refused arguments: one line naming the cause, a non-zero status ----
@@ -69,8 +44,8 @@ refusals=(
   "-|--minutes 5|no saver named"
   "-|--saver glimmerdemo --frobnicate|unknown option --frobnicate"
   "GLIMMER_IDLE_SECONDS=soon|--saver glimmerdemo|GLIMMER_IDLE_SECONDS 'soon' is not a whole number of seconds"
-  "-u DISPLAY|--saver glimmerdemo|no X display"
-  "WAYLAND_DISPLAY=wayland-9|--saver glimmerdemo|a Wayland session"
+  "-u DISPLAY|--saver glimmerdemo|no X display (DISPLAY is not set) and no Wayland display"
+  "WAYLAND_DISPLAY=wayland-9|--saver glimmerdemo|cannot connect to the Wayland compositor 'wayland-9'"
   "DISPLAY=:4242|--saver glimmerdemo|cannot open the X display ':4242'"
 )
 for row in "${refusals[@]}"; do
@@ -94,6 +69,9 @@ start_watcher() {
   pids+=($watcher)
   wait_until 30 status_says "offered by this watcher" || fail "the watcher did not take org.freedesktop.ScreenSaver"
 }
+# The X server counts idle time from its start: without input first, a slow
+# start of the watcher would find the idle time already reached.
+xdotool mousemove 100 100
 start_watcher $timeout_s
 "$idle" --status >"$work/status.out"
 for want in "IDLETIME" "timeout: $timeout_s s" "saver: $bin/glimmerdemo.scr" "inhibitors: 0"; do

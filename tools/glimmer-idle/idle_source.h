@@ -18,7 +18,14 @@ class IdleSource {
   virtual uint64_t IdleMs() = 0;
   // What it is, for --status.
   virtual std::string Name() const = 0;
+  // Handles whatever came in and sends what is queued; called after the
+  // main loop ran other work that may have talked to the source.
+  virtual void Pump() {}
+  // Called when the file descriptor the source gave is readable.
+  virtual void Readable() { Pump(); }
 
   std::function<void()> onIdle;
   std::function<void()> onActive;
+  // Called once when the desktop behind the source went away, with why.
+  std::function<void(const std::string&)> onGone;
 };

@@ -1,7 +1,8 @@
 // glimmer-idle: starts a saver when the session has been idle long enough.
-// One GLib main loop waits on everything: the X connection (the idle
-// alarms), the session bus (inhibitors), the saver child and the
-// termination signals. Between events it sleeps.
+// One GLib main loop waits on everything: the idle source (GNOME's idle
+// monitor on the session bus, the Wayland compositor's connection or the X
+// connection's idle alarms), the session bus (inhibitors, the lock screen),
+// the saver child and the termination signals. Between events it sleeps.
 #include <glib-unix.h>
 #include <gio/gio.h>
 
@@ -10,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "tools/glimmer-idle/gnome_session.h"
 #include "tools/glimmer-idle/idle_watch.h"
+#include "tools/glimmer-idle/mutter_idle_source.h"
 #include "tools/glimmer-idle/saver_process.h"
 #include "tools/glimmer-idle/screensaver_service.h"
 #include "tools/glimmer-idle/session_lock.h"
+#include "tools/glimmer-idle/wayland_idle_source.h"
 #include "tools/glimmer-idle/watch_options.h"
 #include "tools/glimmer-idle/x11_idle_source.h"
 
@@ -45,6 +49,43 @@ int PrintStatus() {
   return 0;
 }
 
+bool HasValue(const char* variable) {
+  const char* value = getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The idle source the session offers, opened, and the file descriptor the
+// main loop waits on for it (-1 when the session bus carries it). GNOME's
+// idle monitor comes first: under GNOME on Wayland the compositor offers no
+// idle protocol, and under GNOME on X11 it also knows the Wayland input.
+// Under any other Wayland compositor DISPLAY names its Xwayland, whose idle
+// counter sees only the input of X programs: there the compositor's own
+// protocol counts. Null with `error` when there is none.
+std::unique_ptr<IdleSource> OpenIdleSource(GDBusConnection* bus, int* fd, std::string* error) {
+  *fd = -1;
+  if (bus != nullptr && MutterIdleSource::Offered(bus)) {
+    auto mutter = std::make_unique<MutterIdleSource>(bus);
+    if (!mutter->Open(error)) return nullptr;
+    return mutter;
+  }
+  if (HasValue("WAYLAND_DISPLAY")) {
+    auto wayland = std::make_unique<WaylandIdleSource>();
+    if (!wayland->Open(error)) return nullptr;
+    *fd = wayland->Fd();
+    return wayland;
+  }
+  auto x11 = std::make_unique<X11IdleSource>();
+  if (!x11->Open(error)) return nullptr;
+  *fd = x11->Fd();
+  XSetIOErrorHandler(&DisplayGone);
+  return x11;
+}
+
+gboolean QuitLoop(gpointer data) {
+  g_main_loop_quit(static_cast<GMainLoop*>(data));
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,17 +94,9 @@ int main(int argc, char** argv) {
   if (code >= 0) return code;
   if (options.status) return PrintStatus();
 
-  // Under a Wayland compositor DISPLAY names its Xwayland, whose idle
-  // counter sees only the input of X programs: the saver would start while
-  // the user types into a Wayland window.
-  if (const char* wayland = getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
-    fprintf(stderr, "glimmer-idle: a Wayland session (WAYLAND_DISPLAY is set): no idle source for it here, "
-                    "the X idle counter sees only X programs' input\n");
-    return 1;
-  }
-  const char* display = getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    fprintf(stderr, "glimmer-idle: no X display (DISPLAY is not set): no idle source\n");
+  if (!HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY")) {
+    fprintf(stderr, "glimmer-idle: no X display (DISPLAY is not set) and no Wayland display "
+                    "(WAYLAND_DISPLAY is not set): no idle source\n");
     return 1;
   }
   std::string session = SessionKey();
@@ -77,24 +110,35 @@ int main(int argc, char** argv) {
     case SessionLock::Result::kHeld: break;
   }
 
-  X11IdleSource source;
-  if (!source.Open(&error)) {
+  // The session bus is where GNOME's idle monitor and the inhibitors are;
+  // without one the saver still starts, but nothing can hold it off.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  int fd = -1;
+  std::unique_ptr<IdleSource> source = OpenIdleSource(bus, &fd, &error);
+  if (!source) {
     fprintf(stderr, "glimmer-idle: %s\n", error.c_str());
+    if (bus != nullptr) g_object_unref(bus);
     return 1;
   }
   SaverProcess saver(options.saverPath);
   liveSaver = &saver;
   liveLock = &lock;
-  XSetIOErrorHandler(&DisplayGone);
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  IdleWatch watch(source, options.timeoutMs, [&saver] { saver.Start(); });
-
-  // The session bus is where inhibitors come from; without one the saver
-  // still starts, but nothing can hold it off.
   std::unique_ptr<ScreenSaverService> service;
+  std::unique_ptr<GnomeSession> gnome;
+  // The saver never starts over GNOME's lock screen: a locked session
+  // holds it off as an inhibitor does.
+  auto held = [&] { return (service && service->Inhibited()) || (gnome && (gnome->Inhibited() || gnome->Locked())); };
+  IdleWatch watch(*source, options.timeoutMs, [&] {
+    if (!held()) saver.Start();
+  });
+  source->onGone = [loop](const std::string& why) {
+    fprintf(stderr, "glimmer-idle: %s\n", why.c_str());
+    g_main_loop_quit(loop);
+  };
+
   std::string busNote;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (bus == nullptr) {
     busNote = "session bus: none (no inhibitors can be seen)\n";
     fprintf(stderr, "glimmer-idle: no session bus: inhibit calls cannot be seen\n");
@@ -110,49 +154,48 @@ int main(int argc, char** argv) {
   auto writeStatus = [&] {
     char seconds[32];
     snprintf(seconds, sizeof seconds, "%llu", static_cast<unsigned long long>(options.timeoutMs / 1000));
-    std::string text = "idle source: " + source.Name() + "\n" + "timeout: " + seconds + " s\n" +
+    std::string text = "idle source: " + source->Name() + "\n" + "timeout: " + seconds + " s\n" +
                        "saver: " + options.saverPath + (saver.Running() ? " (running)" : "") + "\n" +
                        "state: " + watch.Describe() + "\n" + busNote;
+    if (gnome) text += gnome->Describe();
     if (service) text += service->Describe();
     lock.WriteStatus(text);
   };
   watch.onChange = writeStatus;
   saver.onEnded = writeStatus;
+  auto heldChanged = [&] {
+    // The lock screen coming up ends a saver already running under it.
+    if (gnome && gnome->Locked() && saver.Running()) saver.Stop();
+    watch.SetInhibited(held());
+    writeStatus();
+    source->Pump();
+  };
   if (bus != nullptr) {
-    service = std::make_unique<ScreenSaverService>(
-        bus, [&saver] { return saver.Running(); },
-        [&] {
-          watch.SetInhibited(service && service->Inhibited());
-          writeStatus();
-          source.Dispatch();
-        });
+    gnome = std::make_unique<GnomeSession>(bus, heldChanged);
+    service = std::make_unique<ScreenSaverService>(bus, [&saver] { return saver.Running(); }, heldChanged);
   }
 
-  g_unix_fd_add(
-      source.Fd(), G_IO_IN,
-      [](gint, GIOCondition, gpointer data) -> gboolean {
-        static_cast<X11IdleSource*>(data)->Dispatch();
-        return G_SOURCE_CONTINUE;
-      },
-      &source);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    g_unix_signal_add(
-        signal,
-        [](gpointer data) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(data));
+  if (fd >= 0) {
+    g_unix_fd_add(
+        fd, G_IO_IN,
+        [](gint, GIOCondition, gpointer data) -> gboolean {
+          static_cast<IdleSource*>(data)->Readable();
           return G_SOURCE_CONTINUE;
         },
-        loop);
+        source.get());
   }
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &QuitLoop, loop);
 
   watch.Start();
-  source.Dispatch();
+  source->Pump();
   g_main_loop_run(loop);
 
   saver.Stop();
   liveSaver = nullptr;
   liveLock = nullptr;
   service.reset();
+  gnome.reset();
+  source.reset();
   bool busLost = bus != nullptr && g_dbus_connection_is_closed(bus);
   if (bus != nullptr) g_object_unref(bus);
   g_main_loop_unref(loop);

@@ -27,6 +27,7 @@ class X11IdleSource : public IdleSource {
   void WaitActive() override;
   uint64_t IdleMs() override;
   std::string Name() const override;
+  void Pump() override { Dispatch(); }
 
  private:
   struct Alarm {

@@ -111,7 +111,8 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
        "cannot make"},
       {"too short for a package", "'" + Path("broken.DAT") + "'", 1, "broken.DAT is not a package: too short"},
       {"missing song", "'" + Path("other.DAT") + "' '" + Path("none.wav") + "'", 1, "cannot open"},
-      {"package is a folder", "'" + Path("home") + "'", 1, "is a directory"},
+      // A folder is packed: one without photos installs nothing.
+      {"folder without photos", "'" + Path("home") + "'", 1, "nothing installed"},
       {"song is a FIFO", "'" + Path("other.DAT") + "' '" + Path("fifo.mid") + "'", 1, "is not a regular file"},
       {"song links to /dev/zero", "'" + Path("other.DAT") + "' '" + Path("zero.mid") + "'", 1,
        "is not a regular file"},

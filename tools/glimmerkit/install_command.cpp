@@ -338,7 +338,7 @@ int RunInstallCommand(int argc, char** argv) {
   source.engine = request.engine;
   source.packOptions = {"--name", name};
   source.packOptions.insert(source.packOptions.end(), packOptions.begin(), packOptions.end());
-  if (!CheckPhotoFolder(source.folder, &error)) return CommandError(kName, error);
+  if (!CheckPhotoFolder(source.folder, &error)) return CommandError(kName, error + "; nothing installed");
   // Installed from this folder before, it is the same saver, packed again.
   SaverSource installed;
   request.sameSource = ReadSaverSource(InstalledSaversFolder() / name / kSaverSourceFile, &installed, &error) &&

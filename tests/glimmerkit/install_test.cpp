@@ -188,6 +188,11 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
     ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
     EXPECT_EQ(Read(file), expected) << "install " << time + 1;
     EXPECT_EQ(Read(file + ".glimmerkit-backup"), kXscreensaverFile);
+    // Why xscreensaver-settings shows no description of it, in one line.
+    EXPECT_NE(out_.find("description:   none in xscreensaver-settings: it reads descriptions only from "
+                        "/usr/share/xscreensaver/config/beach.scr.xml, a system folder\n"),
+              std::string::npos)
+        << out_;
   }
   ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_NE(out_.find("its entry in"), std::string::npos) << out_;

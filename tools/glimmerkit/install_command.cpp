@@ -522,6 +522,12 @@ int InstallSaver(const InstallRequest& request) {
     printf("  xscreensaver:  %s (in the list of ~/.xscreensaver; --select makes it the one shown, "
            "uninstall undoes both)\n",
            command.c_str());
+  // xscreensaver-settings shows a program's description only from a file of
+  // its own system folder, which a user's install cannot write.
+  if (xscreensaver)
+    printf("  description:   none in xscreensaver-settings: it reads descriptions only from "
+           "/usr/share/xscreensaver/config/%s.scr.xml, a system folder\n",
+           name.c_str());
   if (request.desktopThemes) {
     if (!WriteDesktopTheme(name, link, &error)) return CommandError(kName, error);
     printf("  desktop theme: %s (MATE and XFCE screen-saver settings)\n", DesktopThemePath(name).c_str());

@@ -274,7 +274,10 @@ TEST_F(InstallingAFolder, AWatchedFolderIsPackedAgainWhenItChanges) {
   UnitCommand command = ReadUnit(unit);
   ASSERT_EQ(command.program, GLIMMERKIT_PROGRAM) << unit;
   ASSERT_EQ(command.arguments, (std::vector<std::string>{"watch", "trip", "--run"})) << unit;
-  if (access("/usr/bin/systemd-analyze", X_OK) == 0) {
+  // systemd-analyze (scripts/setup installs it) checks the unit as the user
+  // manager would load it.
+  ASSERT_EQ(access("/usr/bin/systemd-analyze", X_OK), 0) << "systemd-analyze is missing";
+  {
     test_support::ChildRun verify = test_support::RunShell(
         environment_ + "systemd-analyze --user verify '" + unitPath + "' 2>&1");
     EXPECT_EQ(verify.exitStatus, 0) << verify.output << verify.errors;

@@ -136,7 +136,8 @@ TEST_F(Installing, TheManualPageListsEveryOption) {
   const std::string page = Read(GLIMMERKIT_MAN_PAGE);
   ASSERT_FALSE(page.empty());
   const std::regex option("--[a-z][a-z-]*");
-  for (const char* command : {"pack", "info", "extract", "snapshot", "show", "install", "uninstall", "list"}) {
+  for (const char* command : {"pack", "info", "extract", "snapshot", "show", "install", "uninstall", "list", "set", "update",
+                              "watch"}) {
     SCOPED_TRACE(command);
     ASSERT_EQ(Run(std::string(command) + " --help"), 0) << err_;
     std::set<std::string> options;

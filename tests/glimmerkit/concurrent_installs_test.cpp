@@ -174,4 +174,53 @@ TEST_F(AtOnce, TwoQueuedUninstallsRemoveTheSaverOnce) {
   }
 }
 
+// Updates of a saver from its folder, at once with each other or with its
+// uninstall: each packs on its own and replaces the saver in its turn, so
+// the saver ends whole, and an uninstall that came first is not undone.
+TEST_F(AtOnce, UpdatesTakeTurnsAndNeverBringBackAnUninstalledSaver) {
+  auto photos = [this](int first, int count) {
+    fs::create_directories(Path("photos"));
+    for (int i = first; i < first + count; ++i) {
+      JpegPicture picture;
+      picture.width = picture.height = 16;
+      picture.samples.assign(16 * 16 * 3, uint8_t(10 * i));
+      Write(Path("photos/" + std::to_string(100 + i) + ".jpg"), EncodeJpeg(picture));
+    }
+  };
+  photos(1, 8);
+  ASSERT_EQ(Install("'" + Path("photos") + "'"), 0) << err_;
+  photos(9, 5);
+
+  // Both have packed and wait for the saver's lock.
+  int held = HoldSaverLock("photos");
+  test_support::Child first = Start("update photos");
+  test_support::Child second = Start("update photos");
+  ASSERT_TRUE(WaitUntilQueued(first.pid));
+  ASSERT_TRUE(WaitUntilQueued(second.pid));
+  ReleaseSaverLock("photos", held);
+  test_support::ChildRun one = Finish(first), two = Finish(second);
+  EXPECT_EQ(one.exitStatus, 0) << one.errors;
+  EXPECT_EQ(two.exitStatus, 0) << two.errors;
+  ASSERT_EQ(Run("list"), 0) << err_;
+  EXPECT_NE(out_.find("13 pictures in 3 packages, 0 songs"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("damaged"), std::string::npos) << out_;
+
+  // An update and an uninstall: in either order, the saver ends gone.
+  photos(14, 1);
+  held = HoldSaverLock("photos");
+  test_support::Child update = Start("update photos");
+  ASSERT_TRUE(WaitUntilQueued(update.pid));
+  test_support::Child uninstall = StartUninstall("photos");
+  ASSERT_TRUE(WaitUntilQueued(uninstall.pid));
+  ReleaseSaverLock("photos", held);
+  test_support::ChildRun updated = Finish(update), uninstalled = Finish(uninstall);
+  EXPECT_EQ(uninstalled.exitStatus, 0) << uninstalled.errors;
+  if (updated.exitStatus != 0) {
+    EXPECT_NE(updated.errors.find("photos was uninstalled while its photos were packed"), std::string::npos)
+        << updated.errors;
+  }
+  EXPECT_FALSE(fs::exists(Folder("photos")));
+  EXPECT_FALSE(fs::exists(Folder("photos") + "/photos.DAT"));
+}
+
 }  // namespace

@@ -111,7 +111,8 @@ TEST_F(Installing, RefusalsLeaveNothingBehind) {
        "cannot make"},
       {"too short for a package", "'" + Path("broken.DAT") + "'", 1, "broken.DAT is not a package: too short"},
       {"missing song", "'" + Path("other.DAT") + "' '" + Path("none.wav") + "'", 1, "cannot open"},
-      {"package is a folder", "'" + Path("home") + "'", 1, "is a directory"},
+      // A folder is packed: one without photos installs nothing.
+      {"folder without photos", "'" + Path("home") + "'", 1, "nothing installed"},
       {"song is a FIFO", "'" + Path("other.DAT") + "' '" + Path("fifo.mid") + "'", 1, "is not a regular file"},
       {"song links to /dev/zero", "'" + Path("other.DAT") + "' '" + Path("zero.mid") + "'", 1,
        "is not a regular file"},
@@ -187,6 +188,11 @@ TEST_F(Installing, XscreensaverEntryOnceAndGoneAgain) {
     ASSERT_EQ(Install("--xscreensaver '" + Path("beach.DAT") + "'"), 0) << err_;
     EXPECT_EQ(Read(file), expected) << "install " << time + 1;
     EXPECT_EQ(Read(file + ".glimmerkit-backup"), kXscreensaverFile);
+    // Why xscreensaver-settings shows no description of it, in one line.
+    EXPECT_NE(out_.find("description:   none in xscreensaver-settings: it reads descriptions only from "
+                        "/usr/share/xscreensaver/config/beach.scr.xml, a system folder\n"),
+              std::string::npos)
+        << out_;
   }
   ASSERT_EQ(Uninstall("beach"), 0) << err_;
   EXPECT_NE(out_.find("its entry in"), std::string::npos) << out_;

@@ -13,6 +13,9 @@ int RunShowCommand(int argc, char** argv);
 int RunInstallCommand(int argc, char** argv);
 int RunUninstallCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
+int RunSetCommand(int argc, char** argv);
+int RunUpdateCommand(int argc, char** argv);
+int RunWatchCommand(int argc, char** argv);
 
 // Prints "glimmerkit COMMAND: message" to stderr, its control bytes escaped,
 // and returns `code`.

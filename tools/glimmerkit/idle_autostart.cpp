@@ -1,12 +1,13 @@
 #include "tools/glimmerkit/idle_autostart.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "tools/glimmerkit/user_units.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,8 @@ constexpr const char* kUnit = "glimmer-idle.service";
 // or removed.
 constexpr const char* kOurs = "# Written by glimmerkit install --when-idle; glimmerkit uninstall removes it.";
 
-fs::path ConfigFolder() {
-  const char* config = getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return config;
-  const char* home = getenv("HOME");
-  return fs::path(home != nullptr ? home : "") / ".config";
-}
-
-fs::path UnitPath() { return ConfigFolder() / "systemd/user" / kUnit; }
-fs::path AutostartPath() { return ConfigFolder() / "autostart/glimmer-idle.desktop"; }
+fs::path UnitPath() { return UserUnitPath(kUnit); }
+fs::path AutostartPath() { return UserConfigFolder() / "autostart/glimmer-idle.desktop"; }
 
 bool IsExecutable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
 
@@ -45,45 +39,10 @@ fs::path FindWatcher() {
   return fs::path();
 }
 
-bool IsOurs(const fs::path& path) {
-  std::ifstream in(path);
-  std::string first;
-  return std::getline(in, first) && first == kOurs;
-}
-
-// A user manager of this session answers on its private socket.
-bool UserManagerRuns() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  std::error_code failure;
-  return runtime != nullptr && runtime[0] == '/' && fs::exists(fs::path(runtime) / "systemd/private", failure);
-}
-
-bool Systemctl(const char* verb, const char* unit = nullptr) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (unit != nullptr) {
-      execlp("systemctl", "systemctl", "--user", "--quiet", verb, unit, static_cast<char*>(nullptr));
-    } else {
-      execlp("systemctl", "systemctl", "--user", "--quiet", verb, static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool IsOurs(const fs::path& path) { return IsMarkedFile(path, kOurs); }
 
 bool WriteOurs(const fs::path& path, const std::string& text, std::string* error) {
-  std::error_code failure;
-  fs::create_directories(path.parent_path(), failure);
-  fs::path temporary = path.string() + ".glimmerkit-new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << kOurs << "\n" << text;
-    if (!out.flush()) return *error = "cannot write " + temporary.string(), false;
-  }
-  fs::rename(temporary, path, failure);
-  if (failure) return *error = "cannot write " + path.string() + ": " + failure.message(), false;
-  return true;
+  return WriteMarkedFile(path, kOurs, text, error);
 }
 
 }  // namespace

@@ -33,7 +33,10 @@
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/saver_installation.h"
+#include "tools/glimmerkit/saver_install.h"
 #include "tools/glimmerkit/saver_lock.h"
+#include "tools/glimmerkit/saver_source.h"
+#include "tools/glimmerkit/saver_watch.h"
 #include "tools/glimmerkit/shown_text.h"
 #include "tools/glimmerkit/staging_leftovers.h"
 #include "tools/glimmerkit/streamed_files.h"
@@ -49,6 +52,7 @@ constexpr const char* kName = "install";
 void PrintHelp() {
   printf(
       "usage: glimmerkit install PACKAGE.DAT [SONG ...] [OPTIONS]\n"
+      "       glimmerkit install FOLDER [SONG ...] [OPTIONS] [-- PACK OPTIONS]\n"
       "\n"
       "Makes a saver: puts the package and its songs into\n"
       "<data root>/vantrel/ssavers/NAME/ and the link NAME.scr to the saver engine\n"
@@ -57,6 +61,12 @@ void PrintHelp() {
       "The package's photo set, the folder beside it named like it with .set for\n"
       ".DAT (glimmerkit pack makes it of more than six pictures), goes with it as\n"
       "NAME.set.\n"
+      "\n"
+      "A FOLDER of photos is packed first, as glimmerkit pack packs it with the\n"
+      "options behind -- (--name is the saver's name unless they give one), and\n"
+      "remembered with those options in the saver's folder: glimmerkit update NAME\n"
+      "packs it again and replaces the saver, and glimmerkit watch NAME keeps it\n"
+      "in step with the folder.\n"
       "\n"
       "Songs are played in the order given; a song not named juk?????.* already is\n"
       "renamed juk00001, juk00002, ... by its place, keeping its extension.\n"
@@ -82,11 +92,28 @@ void PrintHelp() {
       "                      10) of idle time, by the idle watcher glimmer-idle\n"
       "                      started with the session (a systemd user unit and an\n"
       "                      autostart entry; see man glimmer-idle)\n"
+      "      --order in-turn|shuffled\n"
+      "      --minutes N     how a photo set is shown: its packages in turn, going on\n"
+      "                      where the last run stopped, or shuffled; N minutes each\n"
+      "                      (1 to 60); the same as glimmerkit set\n"
+      "      --watch         with a FOLDER: keep the saver in step with it by a\n"
+      "                      systemd user unit (see glimmerkit watch --help)\n"
       "      --version       the version\n"
       "  -h, --help          this text\n");
 }
 
-enum LongOnly { kBinDir = 256, kSaver, kXscreensaver, kSelect, kWhenIdle, kDesktopThemes };
+enum LongOnly { kBinDir = 256, kSaver, kXscreensaver, kSelect, kWhenIdle, kDesktopThemes, kOrder, kMinutes, kWatch };
+
+// A record of the photos' folder is a few lines; pack's options make it
+// longer only by a description given as text.
+constexpr uint64_t kLargestSourceRecord = 1 << 20;
+
+// The folder the record at `path` names.
+std::string ReadSourceFolder(const fs::path& path) {
+  SaverSource source;
+  std::string ignored;
+  return ReadSaverSource(path, &source, &ignored) ? source.folder.string() : std::string();
+}
 
 const option kOptions[] = {
     {"name", required_argument, nullptr, 'n'},       {"bin-dir", required_argument, nullptr, kBinDir},
@@ -94,6 +121,8 @@ const option kOptions[] = {
     {"xscreensaver", no_argument, nullptr, kXscreensaver}, {"select", no_argument, nullptr, kSelect},
     {"when-idle", optional_argument, nullptr, kWhenIdle},
     {"desktop-themes", no_argument, nullptr, kDesktopThemes},
+    {"order", required_argument, nullptr, kOrder},        {"minutes", required_argument, nullptr, kMinutes},
+    {"watch", no_argument, nullptr, kWatch},
     {"help", no_argument, nullptr, 'h'},                  {nullptr, 0, nullptr, 0},
 };
 
@@ -218,11 +247,19 @@ class Undo {
 }  // namespace
 
 int RunInstallCommand(int argc, char** argv) {
-  std::string name, saverGiven;
+  InstallRequest request;
+  std::string saverGiven, error;
   fs::path binFolder = DefaultProgramsFolder();
-  bool force = false, xscreensaver = false, select = false;
-  int whenIdle = 0;
-  bool desktopThemes = false;
+  // Behind "--": pack's options, for a folder of photos.
+  std::vector<std::string> packOptions;
+  bool packOptionsGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--") != 0) continue;
+    packOptions.assign(argv + i + 1, argv + argc);
+    packOptionsGiven = true;
+    argc = i;
+    break;
+  }
   std::vector<std::string> joined = JoinWhenIdleMinutes(argc, argv);
   std::vector<char*> arguments;
   for (std::string& argument : joined) arguments.push_back(argument.data());
@@ -234,18 +271,25 @@ int RunInstallCommand(int argc, char** argv) {
   int option;
   while ((option = getopt_long(argc, argv, "n:fh", kOptions, nullptr)) != -1) {
     switch (option) {
-      case 'n': name = optarg; break;
+      case 'n': request.name = optarg; break;
       case kBinDir: binFolder = optarg; break;
       case kSaver: saverGiven = optarg; break;
-      case 'f': force = true; break;
-      case kXscreensaver: xscreensaver = true; break;
-      case kSelect: select = true; break;
-      case kDesktopThemes: desktopThemes = true; break;
+      case 'f': request.force = true; break;
+      case kXscreensaver: request.xscreensaver = true; break;
+      case kSelect: request.select = true; break;
+      case kDesktopThemes: request.desktopThemes = true; break;
       case kWhenIdle:
-        whenIdle = kDefaultIdleMinutes;
-        if (optarg != nullptr && !ParseIdleMinutes(optarg, &whenIdle))
+        request.whenIdle = kDefaultIdleMinutes;
+        if (optarg != nullptr && !ParseIdleMinutes(optarg, &request.whenIdle))
           return CommandError(kName, std::string("--when-idle: '") + optarg +
                                          "' is not a whole number of minutes from 1 to 1440", 2);
+        break;
+      case kWatch: request.watch = true; break;
+      case kOrder:
+        if (!ParseSetOrder(optarg, &request.choices, &error)) return CommandError(kName, error, 2);
+        break;
+      case kMinutes:
+        if (!ParseSetMinutes(optarg, &request.choices, &error)) return CommandError(kName, error, 2);
         break;
       case 'h': PrintHelp(); return 0;
       default:
@@ -253,16 +297,71 @@ int RunInstallCommand(int argc, char** argv) {
                                        " (see glimmerkit install --help)", 2);
     }
   }
-  if (argc - optind < 1) return CommandError(kName, "give a package (see glimmerkit install --help)", 2);
-  if (select && !xscreensaver) return CommandError(kName, "--select goes with --xscreensaver", 2);
-  fs::path packagePath = argv[optind];
+  if (argc - optind < 1)
+    return CommandError(kName, "give a package or a folder of photos (see glimmerkit install --help)", 2);
+  if (request.select && !request.xscreensaver) return CommandError(kName, "--select goes with --xscreensaver", 2);
+  fs::path given = argv[optind];
+  std::error_code failure;
+  bool fromFolder = fs::is_directory(given, failure);
+  if (request.watch && !fromFolder)
+    return CommandError(kName, "--watch keeps a saver in step with a folder of photos; " + given.string() +
+                                   " is no folder", 2);
+  if (packOptionsGiven && !fromFolder)
+    return CommandError(kName, "options behind -- are pack's, for a folder of photos; " + given.string() +
+                                   " is no folder", 2);
+  std::string& name = request.name;
   if (name.empty()) {
-    name = packagePath.filename().string();
-    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0) name.resize(name.size() - 4);
+    name = given.filename().string();
+    if (fromFolder && name.empty()) name = fs::absolute(given, failure).parent_path().filename().string();
+    if (!fromFolder && name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0)
+      name.resize(name.size() - 4);
     name = AsciiSaverName(name);
   }
-  std::string error;
   if (!IsSafeSaverName(name, &error)) return CommandError(kName, error + " (choose one with --name)", 2);
+  for (int i = optind + 1; i < argc; ++i) request.songs.push_back(argv[i]);
+  request.binFolder = fs::absolute(binFolder, failure);
+  request.engine = FindSaverEngine(saverGiven, &error);
+  if (request.engine.empty()) return CommandError(kName, error);
+  if (!fromFolder) {
+    request.package = given;
+    return InstallSaver(request);
+  }
+
+  // A folder: packed here first, and remembered with pack's options so that
+  // update packs it again alike. The saver's name is its name unless the
+  // options give another.
+  SaverSource source;
+  source.folder = fs::absolute(given, failure).lexically_normal();
+  if (source.folder.filename().empty()) source.folder = source.folder.parent_path();
+  source.workFolder = fs::current_path(failure);
+  source.binFolder = request.binFolder;
+  source.engine = request.engine;
+  source.packOptions = {"--name", name};
+  source.packOptions.insert(source.packOptions.end(), packOptions.begin(), packOptions.end());
+  if (!CheckPhotoFolder(source.folder, &error)) return CommandError(kName, error + "; nothing installed");
+  // Installed from this folder before, it is the same saver, packed again.
+  SaverSource installed;
+  request.sameSource = ReadSaverSource(InstalledSaversFolder() / name / kSaverSourceFile, &installed, &error) &&
+                       installed.folder == source.folder;
+  PackingFolder packing;
+  if (!packing.Make(&error)) return CommandError(kName, error);
+  request.package = packing.path() / (name + ".DAT");
+  request.sourceRecord = packing.path() / kSaverSourceFile;
+  if (!WriteSaverSource(request.sourceRecord, source, &error)) return CommandError(kName, error);
+  if (int code = PackPhotoFolder(source, request.package))
+    return CommandError(kName, "nothing installed: the photos of " + source.folder.string() + " could not be packed",
+                        code);
+  return InstallSaver(request);
+}
+
+int InstallSaver(const InstallRequest& request) {
+  const char* kName = request.command;
+  const std::string& name = request.name;
+  const fs::path& packagePath = request.package;
+  const fs::path& binFolder = request.binFolder;
+  const fs::path& engine = request.engine;
+  bool force = request.force, xscreensaver = request.xscreensaver, select = request.select;
+  std::string error;
 
   // Everything the saver's folder will hold, checked first.
   FolderFiles files;
@@ -270,14 +369,16 @@ int RunInstallCommand(int argc, char** argv) {
   if (!CheckPackage(packagePath, &report)) return 1;
   files[name + ".DAT"] = {packagePath, platform::kMaxPackageFileBytes, "a package"};
   // What info notes, install says too: legal, but the user may want to know.
-  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit install: note: %s\n", note.c_str());
+  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit %s: note: %s\n", kName, note.c_str());
   size_t pictures = 0;
   for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
   int members = 0;
   if (!CheckPhotoSet(packagePath, name, &files, &pictures, &members)) return 1;
-  int songs = argc - optind - 1;
+  if (!request.sourceRecord.empty())
+    files[kSaverSourceFile] = {request.sourceRecord, kLargestSourceRecord, "the record of the photos' folder"};
+  int songs = int(request.songs.size());
   for (int i = 0; i < songs; ++i) {
-    fs::path song = argv[optind + 1 + i];
+    const fs::path& song = request.songs[i];
     std::string file = song.filename().string();
     if (!IsSongName(file)) {
       std::string extension = song.extension().string();
@@ -291,16 +392,13 @@ int RunInstallCommand(int argc, char** argv) {
     if (!CheckFileBounded(song, platform::kMaxSongFileBytes, "a song", &error)) return CommandError(kName, error);
     files[file] = {song, platform::kMaxSongFileBytes, "a song"};
   }
-  fs::path engine = FindSaverEngine(saverGiven, &error);
-  if (engine.empty()) return CommandError(kName, error);
-  if (whenIdle > 0 && !CheckIdleStart(fs::absolute(binFolder), &error)) return CommandError(kName, error);
-  if (desktopThemes && !CheckDesktopTheme(name, fs::absolute(binFolder) / (name + ".scr"), &error))
+  if (request.whenIdle > 0 && !CheckIdleStart(binFolder, &error)) return CommandError(kName, error);
+  if (request.desktopThemes && !CheckDesktopTheme(name, binFolder / (name + ".scr"), &error))
     return CommandError(kName, error);
 
   std::error_code failure;
   fs::path savers = InstalledSaversFolder();
   fs::path folder = savers / name;
-  binFolder = fs::absolute(binFolder, failure);
   fs::path link = binFolder / (name + ".scr");
   std::string command = XscreensaverCommand(link);
   // The engine builds its package's path in a buffer of the platform's size.
@@ -325,7 +423,7 @@ int RunInstallCommand(int argc, char** argv) {
   if (!lock.Take(savers, name, &error)) return CommandError(kName, error);
   undo.Add([&lock](std::error_code&) { lock.Release(); });
   if (int cleaned = CleanStagingLeftovers(savers, name))
-    fprintf(stderr, "glimmerkit install: cleared %d folder%s an install of %s that was cut off left in %s\n",
+    fprintf(stderr, "glimmerkit %s: cleared %d folder%s an install of %s that was cut off left in %s\n", kName,
             cleaned, cleaned == 1 ? "" : "s", name.c_str(), savers.c_str());
 
   // An install that is there already changes nothing; a different saver of
@@ -342,7 +440,11 @@ int RunInstallCommand(int argc, char** argv) {
   bool sameFolder = listed && present.size() == files.size() && identical.size() == files.size();
   bool linkThere = fs::exists(fs::symlink_status(link, failure));
   bool sameLink = LinksTo(link, engine);
-  if (!force && folderThere && !sameFolder)
+  // An update replaces the saver it packed again, and only while it is
+  // there: uninstalled meanwhile, it stays so.
+  if (request.updating && !folderThere)
+    return CommandError(kName, name + " was uninstalled while its photos were packed; nothing installed");
+  if (!force && !request.updating && !request.sameSource && folderThere && !sameFolder)
     return CommandError(kName, "a different saver named " + name + " is installed in " + folder.string() +
                                    " (--force replaces it)");
   if (!force && linkThere && !IsEngineLink(link, engine))
@@ -406,9 +508,10 @@ int RunInstallCommand(int argc, char** argv) {
   std::string held = std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
   if (members > 0) held += " in " + std::to_string(members + 1) + " packages";
   if (sameFolder && sameLink && !edited) {
-    printf("glimmerkit install: %s is installed already; nothing changed\n", name.c_str());
+    printf("glimmerkit %s: %s is installed already; nothing changed\n", kName, name.c_str());
   } else {
-    printf("glimmerkit install: installed %s (\"%s\", %s, %d song%s) in %s\n", name.c_str(), Shown(report.name).c_str(),
+    printf("glimmerkit %s: %s %s (\"%s\", %s, %d song%s) in %s\n", kName, request.updating ? "updated" : "installed",
+           name.c_str(), Shown(report.name).c_str(),
            held.c_str(), songs, songs == 1 ? "" : "s", folder.string().c_str());
   }
   printf("  run it:        %s /s\n", link.c_str());
@@ -419,14 +522,31 @@ int RunInstallCommand(int argc, char** argv) {
     printf("  xscreensaver:  %s (in the list of ~/.xscreensaver; --select makes it the one shown, "
            "uninstall undoes both)\n",
            command.c_str());
-  if (desktopThemes) {
+  // xscreensaver-settings shows a program's description only from a file of
+  // its own system folder, which a user's install cannot write.
+  if (xscreensaver)
+    printf("  description:   none in xscreensaver-settings: it reads descriptions only from "
+           "/usr/share/xscreensaver/config/%s.scr.xml, a system folder\n",
+           name.c_str());
+  if (request.desktopThemes) {
     if (!WriteDesktopTheme(name, link, &error)) return CommandError(kName, error);
     printf("  desktop theme: %s (MATE and XFCE screen-saver settings)\n", DesktopThemePath(name).c_str());
   }
   std::string idleStart;
-  if (whenIdle > 0 && !SetUpIdleStart(name, binFolder, whenIdle, &idleStart, &error))
+  if (request.whenIdle > 0 && !SetUpIdleStart(name, binFolder, request.whenIdle, &idleStart, &error))
     return CommandError(kName, error);
   printf("%s", idleStart.c_str());
+  // The saver's settings key is named for its package's name.
+  PhotoSetChoices choices;
+  if (request.choices.any() && !StoreChoicesGiven(report.name.c_str(), request.choices, &choices, &error))
+    return CommandError(kName, error);
+  if (request.choices.any()) printf("  photo set:     %s\n", DescribeChoices(choices).c_str());
+  if (!request.sourceRecord.empty())
+    printf("  photos from:   %s (glimmerkit update %s packs it again)\n",
+           Shown(ReadSourceFolder(request.sourceRecord)).c_str(), name.c_str());
+  std::string watched;
+  if (request.watch && !SetUpWatch(name, &watched, &error)) return CommandError(kName, error);
+  printf("%s", watched.c_str());
   printf("  remove it:     glimmerkit uninstall %s%s\n", name.c_str(),
          binFolder == DefaultProgramsFolder() ? "" : (" --bin-dir " + binFolder.string()).c_str());
   return 0;

@@ -24,6 +24,9 @@ const Command kCommands[] = {
     {"install", "make a saver of a package: its folder, its link, its xscreensaver entry", RunInstallCommand},
     {"uninstall", "remove an installed saver", RunUninstallCommand},
     {"list", "list the installed savers", RunListCommand},
+    {"set", "choose how an installed saver shows its photo set", RunSetCommand},
+    {"update", "pack a saver's folder of photos again and install the result", RunUpdateCommand},
+    {"watch", "keep a saver in step with its folder of photos, by a systemd user unit", RunWatchCommand},
 };
 
 void PrintUsage(FILE* out) {

@@ -8,9 +8,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "package/package_layout.h"
+#include "platform/file_limits.h"
 #include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/file_bytes.h"
+#include "tools/glimmerkit/package_inspector.h"
 #include "win32.h"
 
 namespace fs = std::filesystem;
@@ -130,4 +134,12 @@ int ParseBinFolderOption(const char* command, int argc, char** argv, void (*help
   std::error_code ignored;
   *binFolder = fs::absolute(*binFolder, ignored);
   return -1;
+}
+
+std::string SettingsNameOf(const fs::path& package) {
+  std::vector<uint8_t> bytes;
+  std::string ignored;
+  if (!ReadFileBytes(package.string(), &bytes, &ignored, platform::kMaxPackageFileBytes, "a package")) return "";
+  std::string name = InspectPackage(bytes).name.c_str();
+  return name.substr(0, kSaverNameMaxLength);
 }

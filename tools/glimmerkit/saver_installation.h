@@ -46,3 +46,8 @@ int ParseBinFolderOption(const char* command, int argc, char** argv, void (*help
 
 // The command by which xscreensaver runs the saver behind `link`.
 std::string XscreensaverCommand(const std::filesystem::path& link);
+
+// The name the saver gives its settings key: the package's name as the
+// engine reads it (up to its first NUL, at most its longest); empty when the
+// package cannot be read.
+std::string SettingsNameOf(const std::filesystem::path& package);

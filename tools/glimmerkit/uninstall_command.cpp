@@ -19,6 +19,7 @@
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/saver_installation.h"
 #include "tools/glimmerkit/saver_lock.h"
+#include "tools/glimmerkit/saver_watch.h"
 #include "tools/glimmerkit/staging_leftovers.h"
 #include "tools/glimmerkit/xscreensaver_programs.h"
 
@@ -35,8 +36,8 @@ void PrintHelp() {
       "Removes the saver NAME: its folder in the data root, the link NAME.scr, its\n"
       "entry in ~/.xscreensaver (giving back the file as it was before the first\n"
       "install when no other saver's entry is left), its settings, its desktop\n"
-      "theme, and the idle watcher's start with the session when it starts this\n"
-      "saver. A NAME.scr that is not a link to the saver engine is someone\n"
+      "theme, the idle watcher's start with the session when it starts this\n"
+      "saver, and the watch of its folder of photos. A NAME.scr that is not a link to the saver engine is someone\n"
       "else's: then nothing is removed, unless forced.\n"
       "\n"
       "      --bin-dir DIR   where the link is (default ~/.local/bin)\n"
@@ -55,17 +56,6 @@ const option kOptions[] = {
     {"force", no_argument, nullptr, 'f'},             {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
-
-// The name the saver gives its settings key: the package's name as the
-// engine reads it (up to its first NUL, at most its longest); empty when the
-// package cannot be read.
-std::string SaverNameOf(const fs::path& package) {
-  std::vector<uint8_t> bytes;
-  std::string ignored;
-  if (!ReadFileBytes(package.string(), &bytes, &ignored, platform::kMaxPackageFileBytes, "a package")) return "";
-  std::string name = InspectPackage(bytes).name.c_str();
-  return name.substr(0, kSaverNameMaxLength);
-}
 
 }  // namespace
 
@@ -128,7 +118,7 @@ int RunUninstallCommand(int argc, char** argv) {
   // Only what install makes: a folder with the package, a link.
   std::string settingsName;
   if (fs::is_regular_file(folder / (name + ".DAT"), failure)) {
-    settingsName = SaverNameOf(folder / (name + ".DAT"));
+    settingsName = SettingsNameOf(folder / (name + ".DAT"));
     if (fs::remove_all(folder, failure) == static_cast<std::uintmax_t>(-1) || failure)
       return CommandError(kName, "cannot remove " + folder.string() + ": " + failure.message());
     removed += " " + folder.string();
@@ -149,6 +139,7 @@ int RunUninstallCommand(int argc, char** argv) {
     removed += "; its settings";
   if (RemoveDesktopTheme(name)) removed += "; its desktop theme";
   if (RemoveIdleStartOf(name)) removed += "; the idle watcher's start with the session";
+  if (RemoveWatchOf(name)) removed += "; the watch of its photos";
   if (removed.empty()) return CommandError(kName, "no saver named " + name + " is installed" + left);
   printf("glimmerkit uninstall: removed %s:%s%s\n", name.c_str(), removed.c_str(), left.c_str());
   return 0;

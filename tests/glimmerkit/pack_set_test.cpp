@@ -139,4 +139,54 @@ TEST_F(PackSet, RepackReplacesTheOldSetWhole) {
   EXPECT_EQ(Names(folder_), (std::vector<std::string>{"photos", "s.DAT"}));
 }
 
+// Damaged photos among good ones: one run names every one with its reason;
+// without --skip-damaged nothing is written, with it the rest are packed.
+TEST_F(PackSet, DamagedPhotosAreNamedTogetherAndCanBeLeftOut) {
+  std::string camera = Photo("photos/00.jpg");
+  struct Damage {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Damage damages[] = {
+      {"photos/04.jpg", "just some text", "not a picture the saver can show"},
+      {"photos/11.jpg", camera.substr(0, camera.size() - 2), "the JPEG stream has no end-of-image marker"},
+      {"photos/sub/17.png", std::string(), "not a picture the saver can show"},
+  };
+  std::vector<std::string> good = {camera};
+  for (int i = 1; i < 20; ++i) {
+    std::string name = "photos/" + std::string(i == 17 ? "sub/" : "") + (i < 10 ? "0" : "") + std::to_string(i) +
+                       (i == 17 ? ".png" : ".jpg");
+    bool bad = false;
+    for (const Damage& d : damages) bad = bad || name == d.name;
+    if (bad) continue;
+    good.push_back(Photo(name));
+  }
+  for (const Damage& d : damages) {
+    fs::create_directories(fs::path(Path(d.name)).parent_path());
+    Write(Path(d.name), d.bytes);
+  }
+  ASSERT_EQ(good.size(), 17u);
+  std::string pack = "pack -o '" + Path("s.DAT") + "' -n S '" + Path("photos") + "'";
+
+  EXPECT_EQ(Run(pack), 1);
+  EXPECT_NE(err_.find("3 of 20 photos could not be read"), std::string::npos) << err_;
+  for (const Damage& d : damages)
+    EXPECT_NE(err_.find(Path(d.name) + ": " + d.reason), std::string::npos) << d.name << "\n" << err_;
+  EXPECT_NE(err_.find("--skip-damaged packs the other 17"), std::string::npos) << err_;
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"photos"}));
+
+  ASSERT_EQ(Run(pack + " --skip-damaged"), 0) << err_;
+  for (const Damage& d : damages)
+    EXPECT_NE(err_.find(Path(d.name) + ": " + d.reason), std::string::npos) << d.name << "\n" << err_;
+  EXPECT_NE(err_.find("left out 3 damaged photos"), std::string::npos) << err_;
+  EXPECT_NE(out_.find("11 pictures in 2 packages"), std::string::npos) << out_;
+  std::vector<std::string> packed = Pictures(Path("s.DAT"));
+  EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT", "003.DAT"}));
+  for (const char* member : {"s.set/002.DAT", "s.set/003.DAT"})
+    for (const std::string& picture : Pictures(Path(member))) packed.push_back(picture);
+  packed.resize(17);
+  EXPECT_EQ(packed, good);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // glimmerkit pack: writes a content package. Everything that would make a
 // package the saver shows wrongly is refused here, with the reason and the
-// file it concerns; a refused package is not written at all.
+// file it concerns; a refused package is not written at all. Every photo is
+// read even when one fails, so that one run names all that cannot be read;
+// --skip-damaged packs the others.
 #include <getopt.h>
 #include <unistd.h>
 
@@ -129,6 +131,10 @@ void PrintHelp() {
       "                            (default 90)\n"
       "      --force               write FILE even over a picture given or a file that is\n"
       "                            no package (and its set folder over other files)\n"
+      "      --skip-damaged        pack the pictures that can be read and leave out\n"
+      "                            those that cannot (without it, one that cannot be\n"
+      "                            read means nothing is written); either way every\n"
+      "                            picture is read and each that fails is named\n"
       "  -h, --help                this text\n"
       "      --version             the version\n",
       kSaverNameMaxLength, kBannerMaxLength);
@@ -151,6 +157,7 @@ enum LongOnly {
   kNoRecursive,
   kStill,
   kForce,
+  kSkipDamaged,
 };
 
 const option kOptions[] = {
@@ -175,6 +182,7 @@ const option kOptions[] = {
     {"fit", required_argument, nullptr, kFit},
     {"quality", required_argument, nullptr, kQuality},
     {"force", no_argument, nullptr, kForce},
+    {"skip-damaged", no_argument, nullptr, kSkipDamaged},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -273,6 +281,7 @@ int RunPackCommand(int argc, char** argv) {
   // cube of padded photos looks broken.
   shaping.fit = PictureFit::kCrop;
   bool force = false;
+  bool skipDamaged = false;
 
   optind = 1;
   opterr = 0;
@@ -351,6 +360,9 @@ int RunPackCommand(int argc, char** argv) {
       case kForce:
         force = true;
         break;
+      case kSkipDamaged:
+        skipDamaged = true;
+        break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -377,16 +389,18 @@ int RunPackCommand(int argc, char** argv) {
                                    ? "no pictures given (name pictures, folders of them, or --list FILE)"
                                    : "no pictures among the files given; pack takes " + std::string(kPhotoFormats) +
                                          " files");
-  int packageCount = (pictureCount + kMaxPackagePictures - 1) / kMaxPackagePictures;
-  if (packageCount > kLastPhotoSetMember)
+  if ((pictureCount + kMaxPackagePictures - 1) / kMaxPackagePictures > kLastPhotoSetMember)
     return CommandError(kName, std::to_string(pictureCount) + " pictures given; a photo set holds at most " +
                                    std::to_string(kLastPhotoSetMember * kMaxPackagePictures), 2);
   // Every package of a set has the same settings: the first one's.
-  int firstCount = std::min(pictureCount, kMaxPackagePictures);
-  if (imageCount < 0) imageCount = firstCount;
-  if (imageCount < firstCount)
+  // (Without --image-count, a first package that damaged photos left
+  // short gets its own count at the end.)
+  bool imageCountGiven = imageCount >= 0;
+  int givenFirst = std::min(pictureCount, kMaxPackagePictures);
+  if (!imageCountGiven) imageCount = givenFirst;
+  if (imageCount < givenFirst)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
-                                   std::to_string(firstCount) + " pictures of a package", 2);
+                                   std::to_string(givenFirst) + " pictures of a package", 2);
   // Stored in Windows-1252 where it fits, else UTF-8; the limits are the
   // stored bytes'.
   contents.name = PackageTextBytes(contents.name);
@@ -424,46 +438,86 @@ int RunPackCommand(int argc, char** argv) {
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;
   int turned = 0, trimmed = 0, reencoded = 0, converted = 0, limited = 0;
-  // The members go into the set's staging folder as they are made, the
-  // first package is kept: nothing is put in place before every picture has
-  // been read.
+  // Every picture is read, whatever an earlier one gave, so that one run
+  // names every damaged photo; "path: reason" for each.
+  std::vector<std::string> damaged;
+  // The members go into the set's staging folder as they are made, six
+  // pictures read whole each; the first member's pictures are kept, so that
+  // nothing is put in place before every picture has been read.
   PhotoSetWriter set(PhotoSetFolder(output));
-  std::vector<uint8_t> package;
+  std::vector<std::vector<uint8_t>> first, pending;
+  int members = 0, packed = 0;
+  // Writes the member of `pictures`; the first is kept for the end.
+  auto addMember = [&](std::vector<std::vector<uint8_t>>* pictures) {
+    if (members++ == 0) {
+      first = std::move(*pictures);
+      pictures->clear();
+      return true;
+    }
+    contents.pictures = std::move(*pictures);
+    pictures->clear();
+    contents.pictures.resize(imageCount);
+    uint64_t total = PictureAreaOffset(contents);
+    for (const auto& picture : contents.pictures) total += picture.size();
+    if (total > 0x7FFFFFFFu)
+      return CommandError(kName, "the pictures take " + std::to_string(total) +
+                                     " bytes; a package keeps its pictures below 2 GiB"),
+             false;
+    std::vector<uint8_t> member = WritePackage(contents);
+    setBytes += member.size();
+    if (!set.Add(member, &error)) return CommandError(kName, error), false;
+    return true;
+  };
   {
     ProgressLine progress;
-    for (int first = 0; first < pictureCount; first += kMaxPackagePictures) {
-      contents.pictures.assign(imageCount, {});
-      uint64_t packageBytes = 0;
-      for (int i = first; i < std::min(pictureCount, first + kMaxPackagePictures); ++i) {
-        const std::string& path = sources.pictures[i];
-        progress.Show(i, pictureCount, path);
-        std::vector<uint8_t> given;
-        ShapedPicture shaped;
-        bool isConverted = false;
-        if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) return CommandError(kName, error);
-        converted += isConverted;
-        givenBytes += given.size();
-        packageBytes += shaped.jpeg.size();
-        turned += shaped.turned;
-        trimmed += shaped.trimmed;
-        reencoded += shaped.reencoded && !isConverted;
-        limited += shaped.limited;
-        contents.pictures[i - first] = std::move(shaped.jpeg);
-      }
-      storedBytes += packageBytes;
-      uint64_t total = PictureAreaOffset(contents) + packageBytes;
-      if (total > 0x7FFFFFFFu)
-        return CommandError(kName, "the pictures take " + std::to_string(total) +
-                                       " bytes; a package keeps its pictures below 2 GiB");
-      if (first == 0) {
-        package = WritePackage(contents);
+    for (int i = 0; i < pictureCount; ++i) {
+      const std::string& path = sources.pictures[i];
+      progress.Show(i, pictureCount, path);
+      std::vector<uint8_t> given;
+      ShapedPicture shaped;
+      bool isConverted = false;
+      if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) {
+        damaged.push_back(error);
         continue;
       }
-      std::vector<uint8_t> member = WritePackage(contents);
-      setBytes += member.size();
-      if (!set.Add(member, &error)) return CommandError(kName, error);
+      // Once a photo failed without --skip-damaged nothing is written: the
+      // rest are only read, to be named when they fail too.
+      if (!damaged.empty() && !skipDamaged) continue;
+      ++packed;
+      converted += isConverted;
+      givenBytes += given.size();
+      storedBytes += shaped.jpeg.size();
+      turned += shaped.turned;
+      trimmed += shaped.trimmed;
+      reencoded += shaped.reencoded && !isConverted;
+      limited += shaped.limited;
+      pending.push_back(std::move(shaped.jpeg));
+      if (int(pending.size()) == kMaxPackagePictures && !addMember(&pending)) return 1;
     }
   }
+  if (!damaged.empty()) {
+    fprintf(stderr, "glimmerkit pack: %zu of %d photos could not be read:\n", damaged.size(), pictureCount);
+    for (const std::string& line : damaged) fprintf(stderr, "  %s\n", Shown(line).c_str());
+    if (!skipDamaged)
+      return CommandError(kName, "nothing written; --skip-damaged packs the other " +
+                                     std::to_string(pictureCount - int(damaged.size())));
+    if (packed == 0) return CommandError(kName, "nothing written: no photo could be read");
+    fprintf(stderr, "glimmerkit pack: left out %zu damaged photo%s\n", damaged.size(),
+            damaged.size() == 1 ? "" : "s");
+  }
+  if (!pending.empty() && !addMember(&pending)) return 1;
+  int firstCount = int(first.size());
+  int packageCount = members;
+  if (!imageCountGiven) imageCount = firstCount;
+  contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
+  contents.pictures = std::move(first);
+  contents.pictures.resize(imageCount);
+  uint64_t firstTotal = PictureAreaOffset(contents);
+  for (const auto& picture : contents.pictures) firstTotal += picture.size();
+  if (firstTotal > 0x7FFFFFFFu)
+    return CommandError(kName, "the pictures take " + std::to_string(firstTotal) +
+                                   " bytes; a package keeps its pictures below 2 GiB");
+  std::vector<uint8_t> package = WritePackage(contents);
 
   if (!ReplaceFile(output, std::string(package.begin(), package.end()), 0666, &error))
     return CommandError(kName, error);
@@ -472,7 +526,7 @@ int RunPackCommand(int argc, char** argv) {
   std::string summary = "wrote " + Shown(output) + ": " + std::to_string(firstCount) +
                         (firstCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
   if (packageCount > 1)
-    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(pictureCount - firstCount) +
+    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(packed - firstCount) +
                " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
                Size(setBytes);
   if (turned > 0)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,10 +85,11 @@ TEST_F(PackSet, NestedFolderMakesAMainPackageAndASetInPathOrder) {
   EXPECT_EQ(imageCount, 6);
   EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT", "003.DAT"}));
   EXPECT_EQ(Pictures(Path("s.set/002.DAT")), std::vector<std::string>(written.begin() + 6, written.begin() + 12));
-  // The last member has the same settings: its empty slots stay empty.
+  // The last member is a full cube too: filled up from the start of the set.
   EXPECT_EQ(Pictures(Path("s.set/003.DAT"), &imageCount),
-            (std::vector<std::string>{written[12], written[13], "", "", "", ""}));
+            (std::vector<std::string>{written[12], written[13], written[0], written[1], written[2], written[3]}));
   EXPECT_EQ(imageCount, 6);
+  EXPECT_NE(out_.find("the last one filled up with the first 4"), std::string::npos) << out_;
   // Every member is an ordinary package with the main one's texts.
   ASSERT_EQ(Run("info '" + Path("s.set/003.DAT") + "'"), 0) << err_;
   EXPECT_NE(out_.find("name: \"Nested\""), std::string::npos) << out_;
@@ -122,7 +124,8 @@ TEST_F(PackSet, RepackReplacesTheOldSetWhole) {
   for (int i = 8; i < 14; ++i) fs::remove(Path("photos/" + std::to_string(10 + i) + ".jpg"));
   ASSERT_EQ(Run("pack -o '" + out + "' -n S '" + Path("photos") + "'"), 0) << err_;
   EXPECT_EQ(Names(Path("s.set")), (std::vector<std::string>{"002.DAT"}));
-  EXPECT_EQ(Pictures(Path("s.set/002.DAT")), (std::vector<std::string>{photos[6], photos[7], "", "", "", ""}));
+  EXPECT_EQ(Pictures(Path("s.set/002.DAT")),
+            (std::vector<std::string>{photos[6], photos[7], photos[0], photos[1], photos[2], photos[3]}));
 
   // A pack that fails leaves the set as it was.
   Write(Path("photos/19.jpg"), std::string("not a picture"));

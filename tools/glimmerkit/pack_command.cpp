@@ -82,7 +82,8 @@ void PrintHelp() {
       "A package holds six pictures. More make a photo set: FILE holds the first\n"
       "six and the folder beside it named like FILE with .set for .DAT holds the\n"
       "rest, six a package, in 002.DAT, 003.DAT, ... (each an ordinary package with\n"
-      "the same name, banner and settings); the saver shows them in turn. A set\n"
+      "the same name, banner and settings; the last one filled up with the first\n"
+      "pictures, so that it shows six too); the saver shows them in turn. A set\n"
       "folder an earlier pack left there is replaced, or removed when the pictures\n"
       "fit one package.\n"
       "\n"
@@ -447,26 +448,32 @@ int RunPackCommand(int argc, char** argv) {
   PhotoSetWriter set(PhotoSetFolder(output));
   std::vector<std::vector<uint8_t>> first, pending;
   int members = 0, packed = 0;
-  // Writes the member of `pictures`; the first is kept for the end.
+  // A package keeps its pictures below 2 GiB.
+  auto fits = [&] {
+    uint64_t total = PictureAreaOffset(contents);
+    for (const auto& picture : contents.pictures) total += picture.size();
+    if (total <= 0x7FFFFFFFu) return true;
+    CommandError(kName,
+                 "the pictures take " + std::to_string(total) + " bytes; a package keeps its pictures below 2 GiB");
+    return false;
+  };
+  // Writes a member of the six `pictures`, which it leaves as they were;
+  // the first member's are taken and kept for the end.
   auto addMember = [&](std::vector<std::vector<uint8_t>>* pictures) {
     if (members++ == 0) {
       first = std::move(*pictures);
-      pictures->clear();
       return true;
     }
-    contents.pictures = std::move(*pictures);
-    pictures->clear();
-    contents.pictures.resize(imageCount);
-    uint64_t total = PictureAreaOffset(contents);
-    for (const auto& picture : contents.pictures) total += picture.size();
-    if (total > 0x7FFFFFFFu)
-      return CommandError(kName, "the pictures take " + std::to_string(total) +
-                                     " bytes; a package keeps its pictures below 2 GiB"),
-             false;
-    std::vector<uint8_t> member = WritePackage(contents);
-    setBytes += member.size();
-    if (!set.Add(member, &error)) return CommandError(kName, error), false;
-    return true;
+    contents.pictures.swap(*pictures);
+    bool written = fits();
+    if (written) {
+      std::vector<uint8_t> member = WritePackage(contents);
+      setBytes += member.size();
+      written = set.Add(member, &error);
+      if (!written) CommandError(kName, error);
+    }
+    contents.pictures.swap(*pictures);
+    return written;
   };
   {
     ProgressLine progress;
@@ -492,7 +499,10 @@ int RunPackCommand(int argc, char** argv) {
       reencoded += shaped.reencoded && !isConverted;
       limited += shaped.limited;
       pending.push_back(std::move(shaped.jpeg));
-      if (int(pending.size()) == kMaxPackagePictures && !addMember(&pending)) return 1;
+      if (int(pending.size()) == kMaxPackagePictures) {
+        if (!addMember(&pending)) return 1;
+        pending.clear();
+      }
     }
   }
   if (!damaged.empty()) {
@@ -505,18 +515,24 @@ int RunPackCommand(int argc, char** argv) {
     fprintf(stderr, "glimmerkit pack: left out %zu damaged photo%s\n", damaged.size(),
             damaged.size() == 1 ? "" : "s");
   }
-  if (!pending.empty() && !addMember(&pending)) return 1;
+  int filled = 0;
+  if (!pending.empty()) {
+    // The last member of a set is filled up with the set's first photos: a
+    // solid shows six photos, never one photo on several faces.
+    // They are lent, not copied: a photo may be large.
+    size_t own = pending.size();
+    if (members > 0)
+      for (; int(pending.size()) < kMaxPackagePictures; ++filled) pending.push_back(std::move(first[filled]));
+    if (!addMember(&pending)) return 1;
+    for (int i = 0; i < filled; ++i) first[i] = std::move(pending[own + i]);
+  }
   int firstCount = int(first.size());
   int packageCount = members;
   if (!imageCountGiven) imageCount = firstCount;
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   contents.pictures = std::move(first);
   contents.pictures.resize(imageCount);
-  uint64_t firstTotal = PictureAreaOffset(contents);
-  for (const auto& picture : contents.pictures) firstTotal += picture.size();
-  if (firstTotal > 0x7FFFFFFFu)
-    return CommandError(kName, "the pictures take " + std::to_string(firstTotal) +
-                                   " bytes; a package keeps its pictures below 2 GiB");
+  if (!fits()) return 1;
   std::vector<uint8_t> package = WritePackage(contents);
 
   if (!ReplaceFile(output, std::string(package.begin(), package.end()), 0666, &error))
@@ -528,7 +544,8 @@ int RunPackCommand(int argc, char** argv) {
   if (packageCount > 1)
     summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(packed - firstCount) +
                " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
-               Size(setBytes);
+               Size(setBytes) +
+               (filled > 0 ? " (the last one filled up with the first " + std::to_string(filled) + ")" : "");
   if (turned > 0)
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");

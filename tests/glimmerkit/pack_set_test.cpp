@@ -4,8 +4,10 @@
 // which a later pack replaces whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,6 +192,88 @@ TEST_F(PackSet, DamagedPhotosAreNamedTogetherAndCanBeLeftOut) {
     for (const std::string& picture : Pictures(Path(member))) packed.push_back(picture);
   packed.resize(17);
   EXPECT_EQ(packed, good);
+}
+
+// A camera's EXIF block, with the date the photo was taken, put behind the
+// start-of-image marker of `jpeg`: IFD0 points to the EXIF directory, which
+// holds DateTimeOriginal.
+std::string WithDateTaken(const std::string& jpeg, const std::string& date) {
+  std::string tiff = "II*";
+  auto put16 = [&](unsigned v) { tiff += char(v & 0xFF), tiff += char(v >> 8); };
+  auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+  tiff += '\0';
+  put32(8);
+  put16(1);  // IFD0: the EXIF pointer
+  put16(0x8769), put16(4), put32(1), put32(26);
+  put32(0);
+  put16(1);  // the EXIF directory, at 26: DateTimeOriginal, its text at 44
+  put16(0x9003), put16(2), put32(20), put32(44);
+  put32(0);
+  tiff += date.substr(0, 19);
+  tiff += '\0';
+  std::string block = std::string("Exif\0\0", 6) + tiff;
+  size_t length = block.size() + 2;
+  return jpeg.substr(0, 2) + "\xFF\xE1" + char(length >> 8) + char(length & 0xFF) + block + jpeg.substr(2);
+}
+
+TEST_F(PackSet, OrderByDateTakenElseTheFileTimeTiesByName) {
+  struct Dated {
+    const char* name;
+    const char* taken;  // EXIF; nullptr: none
+    int fileYear;       // the file's modification time, 1 January
+    int place;          // in date order
+  };
+  const Dated photos[] = {
+      // The EXIF date wins over the file's time.
+      {"a.jpg", "2021:05:01 10:00:00", 2017, 3},
+      {"b.jpg", "2019:01:01 08:30:00", 2024, 1},
+      {"c.jpg", nullptr, 2020, 2},
+      // The same moment: by name.
+      {"e.jpg", "2021:06:01 12:00:00", 2010, 4},
+      {"f.jpg", "2021:06:01 12:00:00", 2010, 5},
+      {"sub/g.jpg", nullptr, 2018, 0},
+  };
+  std::vector<std::string> expected(6);
+  for (const Dated& photo : photos) {
+    std::string path = "photos/" + std::string(photo.name);
+    std::string bytes = Photo(path);
+    if (photo.taken != nullptr) Write(Path(path), bytes = WithDateTaken(bytes, photo.taken));
+    struct tm when = {};
+    when.tm_year = photo.fileYear - 1900;
+    when.tm_mday = 1;
+    struct timeval times[2] = {{timegm(&when), 0}, {timegm(&when), 0}};
+    ASSERT_EQ(utimes(Path(path).c_str(), times), 0);
+    expected[photo.place] = bytes;
+  }
+  std::string pack = "pack -o '" + Path("s.DAT") + "' -n S '" + Path("photos") + "' --order ";
+  ASSERT_EQ(Run(pack + "date"), 0) << err_;
+  EXPECT_EQ(Pictures(Path("s.DAT")), expected);
+  // By name, as without the option.
+  ASSERT_EQ(Run(pack + "name"), 0) << err_;
+  std::vector<std::string> byName = Pictures(Path("s.DAT"));
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(byName[i], expected[photos[i].place]) << photos[i].name;
+  EXPECT_EQ(Run(pack + "size"), 2);
+  EXPECT_NE(err_.find("--order takes name, date or shuffle, not 'size'"), std::string::npos) << err_;
+}
+
+TEST_F(PackSet, ShuffleTakesEveryPhotoOnceInANewOrder) {
+  std::vector<std::string> byName;
+  for (int i = 10; i < 30; ++i) byName.push_back(Photo("photos/" + std::to_string(i) + ".jpg"));
+  ASSERT_EQ(Run("pack -o '" + Path("s.DAT") + "' -n S --order shuffle '" + Path("photos") + "'"), 0) << err_;
+  std::vector<std::string> packed = Pictures(Path("s.DAT"));
+  for (const char* member : {"s.set/002.DAT", "s.set/003.DAT", "s.set/004.DAT"})
+    for (const std::string& picture : Pictures(Path(member))) packed.push_back(picture);
+  ASSERT_EQ(packed.size(), 24u);
+  // The last member is filled up with the shuffled set's first four.
+  EXPECT_EQ(std::vector<std::string>(packed.begin() + 20, packed.end()),
+            std::vector<std::string>(packed.begin(), packed.begin() + 4));
+  packed.resize(20);
+  // One order of the 20! there is the name order; a shuffle that left the
+  // photos as they were is a fault.
+  EXPECT_NE(packed, byName);
+  std::sort(packed.begin(), packed.end());
+  std::sort(byName.begin(), byName.end());
+  EXPECT_EQ(packed, byName);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -28,9 +27,11 @@
 #include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
+#include "tools/glimmerkit/photo_order.h"
 #include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
+#include "tools/glimmerkit/progress_bar.h"
 #include "tools/glimmerkit/replace_file.h"
 #include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
@@ -132,6 +133,15 @@ void PrintHelp() {
       "                            (default 90)\n"
       "      --force               write FILE even over a picture given or a file that is\n"
       "                            no package (and its set folder over other files)\n"
+      "      --order name|date|shuffle  the order of the pictures: as given, folders by\n"
+      "                            the relative path (the default); by the date each\n"
+      "                            was taken (its EXIF date, else the file's time;\n"
+      "                            pictures of the same moment by name); or shuffled,\n"
+      "                            a new order each pack\n"
+      "      --progress            show the progress line even when standard error is\n"
+      "                            no terminal (on a terminal it shows by itself: the\n"
+      "                            count, the picture at hand and the time left)\n"
+      "      --quiet               no progress line\n"
       "      --skip-damaged        pack the pictures that can be read and leave out\n"
       "                            those that cannot (without it, one that cannot be\n"
       "                            read means nothing is written); either way every\n"
@@ -159,6 +169,9 @@ enum LongOnly {
   kStill,
   kForce,
   kSkipDamaged,
+  kOrder,
+  kProgress,
+  kQuiet,
 };
 
 const option kOptions[] = {
@@ -184,6 +197,9 @@ const option kOptions[] = {
     {"quality", required_argument, nullptr, kQuality},
     {"force", no_argument, nullptr, kForce},
     {"skip-damaged", no_argument, nullptr, kSkipDamaged},
+    {"order", required_argument, nullptr, kOrder},
+    {"progress", no_argument, nullptr, kProgress},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -241,29 +257,6 @@ std::string Size(uint64_t bytes) {
   return text;
 }
 
-// One line on a terminal that says which picture is being worked on, once
-// the work has taken longer than a second; gone again when the work ends.
-class ProgressLine {
- public:
-  ProgressLine() : shown_(isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
-  ~ProgressLine() {
-    if (width_ > 0) fprintf(stderr, "\r%*s\r", width_, "");
-  }
-  void Show(int index, int count, const std::string& path) {
-    if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-    std::string name = Shown(std::filesystem::path(path).filename().string());
-    int width = fprintf(stderr, "\rglimmerkit pack: picture %d of %d: %.40s", index + 1, count, name.c_str());
-    if (width < width_) fprintf(stderr, "%*s", width_ - width, "");
-    width_ = std::max(width_, width);
-    fflush(stderr);
-  }
-
- private:
-  bool shown_;
-  std::chrono::steady_clock::time_point start_;
-  int width_ = 0;
-};
-
 }  // namespace
 
 int RunPackCommand(int argc, char** argv) {
@@ -283,6 +276,8 @@ int RunPackCommand(int argc, char** argv) {
   shaping.fit = PictureFit::kCrop;
   bool force = false;
   bool skipDamaged = false;
+  PhotoOrder order = PhotoOrder::kName;
+  ProgressMode progressMode = ProgressMode::kOnTerminal;
 
   optind = 1;
   opterr = 0;
@@ -364,6 +359,12 @@ int RunPackCommand(int argc, char** argv) {
       case kSkipDamaged:
         skipDamaged = true;
         break;
+      case kOrder:
+        if (!ParsePhotoOrder(optarg, &order))
+          return CommandError(kName, std::string("--order takes name, date or shuffle, not '") + optarg + "'", 2);
+        break;
+      case kProgress: progressMode = ProgressMode::kAlways; break;
+      case kQuiet: progressMode = ProgressMode::kNever; break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -383,6 +384,7 @@ int RunPackCommand(int argc, char** argv) {
             kPhotoFormats);
   for (const auto& passed : sources.passedOver)
     fprintf(stderr, "glimmerkit pack: skipped %s: %s\n", Shown(passed.first).c_str(), passed.second.c_str());
+  OrderPhotos(order, &sources.pictures);
   int pictureCount = int(sources.pictures.size());
   // A package without pictures shows a grey solid: nothing anyone wants.
   if (pictureCount == 0)
@@ -476,10 +478,11 @@ int RunPackCommand(int argc, char** argv) {
     return written;
   };
   {
-    ProgressLine progress;
+    ProgressBar progress(stderr, ProgressShown(progressMode, STDERR_FILENO), pictureCount,
+                         TerminalColumns(STDERR_FILENO));
     for (int i = 0; i < pictureCount; ++i) {
       const std::string& path = sources.pictures[i];
-      progress.Show(i, pictureCount, path);
+      progress.Show(i, Shown(std::filesystem::path(path).filename().string()));
       std::vector<uint8_t> given;
       ShapedPicture shaped;
       bool isConverted = false;

@@ -254,6 +254,12 @@ TEST_F(PackSet, OrderByDateTakenElseTheFileTimeTiesByName) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(byName[i], expected[photos[i].place]) << photos[i].name;
   EXPECT_EQ(Run(pack + "size"), 2);
   EXPECT_NE(err_.find("--order takes name, date or shuffle, not 'size'"), std::string::npos) << err_;
+  // A FIFO given by name is never opened for its date: it would wait for a
+  // writer for ever. Reading it as a photo refuses it.
+  ASSERT_EQ(mkfifo(Path("fifo.jpg").c_str(), 0600), 0);
+  ASSERT_EQ(Run(pack + "date --skip-damaged '" + Path("fifo.jpg") + "'"), 0) << err_;
+  EXPECT_NE(err_.find(Path("fifo.jpg") + " is not a regular file"), std::string::npos) << err_;
+  EXPECT_EQ(Pictures(Path("s.DAT")), expected);
 }
 
 TEST_F(PackSet, ShuffleTakesEveryPhotoOnceInANewOrder) {

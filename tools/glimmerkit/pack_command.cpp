@@ -509,13 +509,16 @@ int RunPackCommand(int argc, char** argv) {
     }
   }
   if (!damaged.empty()) {
-    fprintf(stderr, "glimmerkit pack: %zu of %d photos could not be read:\n", damaged.size(), pictureCount);
-    for (const std::string& line : damaged) fprintf(stderr, "  %s\n", Shown(line).c_str());
+    // One line each, all before the verdict, so that one run names them all.
+    for (const std::string& line : damaged) CommandError(kName, "not read: " + line);
+    std::string count = std::to_string(damaged.size()) + " of " + std::to_string(pictureCount) +
+                        " photos could not be read";
+    if (packed == 0 && (skipDamaged || int(damaged.size()) == pictureCount))
+      return CommandError(kName, "nothing written: " + count);
     if (!skipDamaged)
-      return CommandError(kName, "nothing written; --skip-damaged packs the other " +
+      return CommandError(kName, "nothing written: " + count + "; --skip-damaged packs the other " +
                                      std::to_string(pictureCount - int(damaged.size())));
-    if (packed == 0) return CommandError(kName, "nothing written: no photo could be read");
-    fprintf(stderr, "glimmerkit pack: left out %zu damaged photo%s\n", damaged.size(),
+    fprintf(stderr, "glimmerkit pack: %s; left out %zu damaged photo%s\n", count.c_str(), damaged.size(),
             damaged.size() == 1 ? "" : "s");
   }
   int filled = 0;

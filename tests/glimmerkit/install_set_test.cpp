@@ -30,6 +30,19 @@ class InstallingASet : public Installing {
   }
 };
 
+// The last member of a packed set is filled up with the set's first photos;
+// list and info count each photo once.
+TEST_F(InstallingASet, PhotosFillingTheLastMemberCountOnce) {
+  fs::create_directory(Path("photos"));
+  for (int i = 0; i < 8; ++i) Picture("photos/" + std::to_string(i) + ".jpg", 8, 8, uint8_t(10 + 25 * i));
+  ASSERT_EQ(Run("pack -o '" + Path("eight.DAT") + "' -n Eight '" + Path("photos") + "'"), 0) << err_;
+  ASSERT_EQ(Install("'" + Path("eight.DAT") + "'"), 0) << err_;
+  ASSERT_EQ(Run("list"), 0) << err_;
+  EXPECT_NE(out_.find("\"Eight\", 8 pictures in 2 packages"), std::string::npos) << out_;
+  ASSERT_EQ(Run("info '" + Path("eight.DAT") + "'"), 0) << err_;
+  EXPECT_NE(out_.find("shown in turn after this one; 8 photos in all\n"), std::string::npos) << out_;
+}
+
 TEST_F(InstallingASet, TheSetGoesWithThePackageCountsAndGoesAgain) {
   MakeSet(3);
   Write(Path("holiday.set/notes.txt"), std::string("not a member"));
@@ -53,7 +66,8 @@ TEST_F(InstallingASet, TheSetGoesWithThePackageCountsAndGoesAgain) {
   EXPECT_NE(out_.find("beach                \"Beach\", 1 picture, 0 songs;"), std::string::npos) << out_;
 
   ASSERT_EQ(Run("info '" + Folder("trip") + "/trip.DAT'"), 0) << err_;
-  EXPECT_NE(out_.find("photo set: " + Folder("trip") + "/trip.set holds 3 more packages (002.DAT to 004.DAT)"),
+  EXPECT_NE(out_.find("photo set: " + Folder("trip") + "/trip.set holds 3 more packages (002.DAT to 004.DAT), shown "
+                      "in turn after this one; 4 photos in all"),
             std::string::npos)
       << out_;
   ASSERT_EQ(Run("info '" + Folder("beach") + "/beach.DAT'"), 0) << err_;

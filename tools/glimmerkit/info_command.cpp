@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "package/package_layout.h"
+#include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/distinct_pictures.h"
+#include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/shown_text.h"
@@ -89,9 +92,24 @@ int RunInfoCommand(int argc, char** argv) {
   std::filesystem::path set = PhotoSetFolder(argv[optind]);
   if (!ListPhotoSetMembers(set, &members, &error))
     printf("photo set: %s\n", Shown(error).c_str());
-  else if (!members.empty())
-    printf("photo set: %s holds %zu more package%s (%s to %s), shown in turn after this one\n",
+  else if (!members.empty()) {
+    // The photos of the whole set, each once: its last package is filled
+    // up with the first photos.
+    DistinctPictures distinct;
+    distinct.Add(file.data(), file.size(), report);
+    std::string unread;
+    for (const std::filesystem::path& member : members) {
+      std::vector<uint8_t> bytes;
+      if (!ReadFileBytes(member.string(), &bytes, &error, platform::kMaxPackageFileBytes, "a package")) {
+        unread = "; " + error;
+        continue;
+      }
+      distinct.Add(bytes.data(), bytes.size(), InspectPackage(bytes));
+    }
+    printf("photo set: %s holds %zu more package%s (%s to %s), shown in turn after this one; %zu photos in all%s\n",
            Shown(set.string()).c_str(), members.size(), members.size() == 1 ? "" : "s",
-           members.front().filename().c_str(), members.back().filename().c_str());
+           members.front().filename().c_str(), members.back().filename().c_str(), distinct.count(),
+           Shown(unread).c_str());
+  }
   return package && report.problems.empty() ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
 #include "tools/glimmerkit/desktop_themes.h"
+#include "tools/glimmerkit/distinct_pictures.h"
 #include "tools/glimmerkit/idle_autostart.h"
 #include "tools/glimmerkit/package_file.h"
 #include "tools/glimmerkit/package_inspector.h"
@@ -143,8 +144,8 @@ struct Source {
 using FolderFiles = std::map<std::string, Source>;
 
 // Checks the package at `path` as the saver reads it, mapped rather than
-// read, and says why when it is refused.
-bool CheckPackage(const fs::path& path, PackageReport* report) {
+// read, and says why when it is refused; adds its pictures to `pictures`.
+bool CheckPackage(const fs::path& path, PackageReport* report, DistinctPictures* pictures) {
   std::error_code failure;
   std::string error;
   if (fs::is_directory(path, failure)) return CommandError(kName, path.string() + ": is a directory"), false;
@@ -154,6 +155,7 @@ bool CheckPackage(const fs::path& path, PackageReport* report) {
   if (!file.Open(path.string(), &error)) return CommandError(kName, error), false;
   *report = InspectPackage(file.data(), file.size());
   if (RefuseNonPackage(kName, path.string(), *report)) return false;
+  pictures->Add(file.data(), file.size(), *report);
   if (!report->problems.empty()) {
     CommandError(kName, path.string() + ": not a package the saver can show: " + report->problems[0] +
                             " (glimmerkit info tells more)");
@@ -179,10 +181,11 @@ bool ListFolder(const fs::path& folder, std::map<std::string, fs::path>* files, 
 }
 
 // Checks the members of the package's photo set and adds them to `files`
-// as NAME.set/NNN.DAT, and the pictures they hold to `pictures`. False,
-// having said why, when one is refused.
-bool CheckPhotoSet(const fs::path& packagePath, const std::string& name, FolderFiles* files, size_t* pictures,
-                   int* members) {
+// as NAME.set/NNN.DAT, and the pictures they hold to `pictures` (the last
+// member repeats the first photos, counted once). False, having said why,
+// when one is refused.
+bool CheckPhotoSet(const fs::path& packagePath, const std::string& name, FolderFiles* files,
+                   DistinctPictures* pictures, int* members) {
   std::vector<fs::path> found;
   std::string error;
   if (!ListPhotoSetMembers(PhotoSetFolder(packagePath), &found, &error)) {
@@ -191,9 +194,8 @@ bool CheckPhotoSet(const fs::path& packagePath, const std::string& name, FolderF
   }
   for (const fs::path& member : found) {
     PackageReport report;
-    if (!CheckPackage(member, &report)) return false;
+    if (!CheckPackage(member, &report, pictures)) return false;
     (*files)[name + ".set/" + member.filename().string()] = {member, platform::kMaxPackageFileBytes, "a package"};
-    for (const PictureReport& picture : report.pictures) *pictures += picture.offset != 0;
   }
   *members = int(found.size());
   return true;
@@ -366,14 +368,14 @@ int InstallSaver(const InstallRequest& request) {
   // Everything the saver's folder will hold, checked first.
   FolderFiles files;
   PackageReport report;
-  if (!CheckPackage(packagePath, &report)) return 1;
+  DistinctPictures distinct;
+  if (!CheckPackage(packagePath, &report, &distinct)) return 1;
   files[name + ".DAT"] = {packagePath, platform::kMaxPackageFileBytes, "a package"};
   // What info notes, install says too: legal, but the user may want to know.
   for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit %s: note: %s\n", kName, note.c_str());
-  size_t pictures = 0;
-  for (const PictureReport& picture : report.pictures) pictures += picture.offset != 0;
   int members = 0;
-  if (!CheckPhotoSet(packagePath, name, &files, &pictures, &members)) return 1;
+  if (!CheckPhotoSet(packagePath, name, &files, &distinct, &members)) return 1;
+  size_t pictures = distinct.count();
   if (!request.sourceRecord.empty())
     files[kSaverSourceFile] = {request.sourceRecord, kLargestSourceRecord, "the record of the photos' folder"};
   int songs = int(request.songs.size());

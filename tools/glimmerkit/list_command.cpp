@@ -12,6 +12,7 @@
 
 #include "platform/file_limits.h"
 #include "tools/glimmerkit/commands.h"
+#include "tools/glimmerkit/distinct_pictures.h"
 #include "tools/glimmerkit/file_bytes.h"
 #include "tools/glimmerkit/package_inspector.h"
 #include "tools/glimmerkit/photo_set_files.h"
@@ -29,16 +30,19 @@ void PrintHelp() {
       "usage: glimmerkit list [--bin-dir DIR]\n"
       "\n"
       "Lists the installed savers: name, the saver's own name, pictures (with those\n"
-      "of its photo set, and in how many packages), songs and the link that runs it.\n"
+      "of its photo set, each counted once, and in how many packages), songs and the\n"
+      "link that runs it.\n"
       "\n"
       "      --bin-dir DIR   where the links are (default ~/.local/bin)\n"
       "  -h, --help          this text\n"
       "      --version       the version\n");
 }
 
-// The pictures the package at `path` holds; false with `what` saying why
-// when it cannot be read, and `damaged` set when it is damaged.
-bool CountPictures(const fs::path& path, size_t* pictures, bool* damaged, std::string* name, std::string* what) {
+// Adds the pictures the package at `path` holds to `pictures`; false with
+// `what` saying why when it cannot be read, and `damaged` set when it is
+// damaged.
+bool CountPictures(const fs::path& path, DistinctPictures* pictures, bool* damaged, std::string* name,
+                   std::string* what) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadFileBytes(path.string(), &bytes, &error, platform::kMaxPackageFileBytes, "a package")) {
@@ -46,7 +50,7 @@ bool CountPictures(const fs::path& path, size_t* pictures, bool* damaged, std::s
     return false;
   }
   PackageReport report = InspectPackage(bytes);
-  for (const PictureReport& picture : report.pictures) *pictures += picture.offset != 0;
+  pictures->Add(bytes.data(), bytes.size(), report);
   *damaged = *damaged || !report.problems.empty();
   if (name != nullptr) *name = report.name;
   return true;
@@ -75,17 +79,18 @@ int RunListCommand(int argc, char** argv) {
   }
   for (const std::string& name : names) {
     std::string what, saverName, error;
-    size_t pictures = 0;
+    DistinctPictures distinct;
     bool damaged = false;
     fs::path package = savers / name / (name + ".DAT");
-    if (CountPictures(package, &pictures, &damaged, &saverName, &what)) {
+    if (CountPictures(package, &distinct, &damaged, &saverName, &what)) {
       // A photo set's members count with the package: one saver.
       std::vector<fs::path> members;
       if (!ListPhotoSetMembers(PhotoSetFolder(package), &members, &error)) damaged = true;
       for (const fs::path& member : members) {
         std::string ignored;
-        if (!CountPictures(member, &pictures, &damaged, nullptr, &ignored)) damaged = true;
+        if (!CountPictures(member, &distinct, &damaged, nullptr, &ignored)) damaged = true;
       }
+      size_t pictures = distinct.count();
       what = "\"" + Shown(saverName) + "\", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
       if (!members.empty()) what += " in " + std::to_string(members.size() + 1) + " packages";
       if (damaged) what += ", damaged";

@@ -1,13 +1,14 @@
 // glimmerkit pack: writes a content package. Everything that would make a
 // package the saver shows wrongly is refused here, with the reason and the
-// file it concerns; a refused package is not written at all.
+// file it concerns; a refused package is not written at all. Every photo is
+// read even when one fails, so that one run names all that cannot be read;
+// --skip-damaged packs the others.
 #include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,9 +27,11 @@
 #include "tools/glimmerkit/package_text.h"
 #include "tools/glimmerkit/package_writer.h"
 #include "tools/glimmerkit/photo_decoding.h"
+#include "tools/glimmerkit/photo_order.h"
 #include "tools/glimmerkit/photo_set_files.h"
 #include "tools/glimmerkit/photo_shaping.h"
 #include "tools/glimmerkit/picture_sources.h"
+#include "tools/glimmerkit/progress_bar.h"
 #include "tools/glimmerkit/replace_file.h"
 #include "tools/glimmerkit/saver_lock.h"
 #include "tools/glimmerkit/shown_text.h"
@@ -80,7 +83,8 @@ void PrintHelp() {
       "A package holds six pictures. More make a photo set: FILE holds the first\n"
       "six and the folder beside it named like FILE with .set for .DAT holds the\n"
       "rest, six a package, in 002.DAT, 003.DAT, ... (each an ordinary package with\n"
-      "the same name, banner and settings); the saver shows them in turn. A set\n"
+      "the same name, banner and settings; the last one filled up with the first\n"
+      "pictures, so that it shows six too); the saver shows them in turn. A set\n"
       "folder an earlier pack left there is replaced, or removed when the pictures\n"
       "fit one package.\n"
       "\n"
@@ -129,6 +133,19 @@ void PrintHelp() {
       "                            (default 90)\n"
       "      --force               write FILE even over a picture given or a file that is\n"
       "                            no package (and its set folder over other files)\n"
+      "      --order name|date|shuffle  the order of the pictures: as given, folders by\n"
+      "                            the relative path (the default); by the date each\n"
+      "                            was taken (its EXIF date, else the file's time;\n"
+      "                            pictures of the same moment by name); or shuffled,\n"
+      "                            a new order each pack\n"
+      "      --progress            show the progress line even when standard error is\n"
+      "                            no terminal (on a terminal it shows by itself: the\n"
+      "                            count, the picture at hand and the time left)\n"
+      "      --quiet               no progress line\n"
+      "      --skip-damaged        pack the pictures that can be read and leave out\n"
+      "                            those that cannot (without it, one that cannot be\n"
+      "                            read means nothing is written); either way every\n"
+      "                            picture is read and each that fails is named\n"
       "  -h, --help                this text\n"
       "      --version             the version\n",
       kSaverNameMaxLength, kBannerMaxLength);
@@ -151,6 +168,10 @@ enum LongOnly {
   kNoRecursive,
   kStill,
   kForce,
+  kSkipDamaged,
+  kOrder,
+  kProgress,
+  kQuiet,
 };
 
 const option kOptions[] = {
@@ -175,6 +196,10 @@ const option kOptions[] = {
     {"fit", required_argument, nullptr, kFit},
     {"quality", required_argument, nullptr, kQuality},
     {"force", no_argument, nullptr, kForce},
+    {"skip-damaged", no_argument, nullptr, kSkipDamaged},
+    {"order", required_argument, nullptr, kOrder},
+    {"progress", no_argument, nullptr, kProgress},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -232,29 +257,6 @@ std::string Size(uint64_t bytes) {
   return text;
 }
 
-// One line on a terminal that says which picture is being worked on, once
-// the work has taken longer than a second; gone again when the work ends.
-class ProgressLine {
- public:
-  ProgressLine() : shown_(isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
-  ~ProgressLine() {
-    if (width_ > 0) fprintf(stderr, "\r%*s\r", width_, "");
-  }
-  void Show(int index, int count, const std::string& path) {
-    if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-    std::string name = Shown(std::filesystem::path(path).filename().string());
-    int width = fprintf(stderr, "\rglimmerkit pack: picture %d of %d: %.40s", index + 1, count, name.c_str());
-    if (width < width_) fprintf(stderr, "%*s", width_ - width, "");
-    width_ = std::max(width_, width);
-    fflush(stderr);
-  }
-
- private:
-  bool shown_;
-  std::chrono::steady_clock::time_point start_;
-  int width_ = 0;
-};
-
 }  // namespace
 
 int RunPackCommand(int argc, char** argv) {
@@ -273,6 +275,9 @@ int RunPackCommand(int argc, char** argv) {
   // cube of padded photos looks broken.
   shaping.fit = PictureFit::kCrop;
   bool force = false;
+  bool skipDamaged = false;
+  PhotoOrder order = PhotoOrder::kName;
+  ProgressMode progressMode = ProgressMode::kOnTerminal;
 
   optind = 1;
   opterr = 0;
@@ -351,6 +356,15 @@ int RunPackCommand(int argc, char** argv) {
       case kForce:
         force = true;
         break;
+      case kSkipDamaged:
+        skipDamaged = true;
+        break;
+      case kOrder:
+        if (!ParsePhotoOrder(optarg, &order))
+          return CommandError(kName, std::string("--order takes name, date or shuffle, not '") + optarg + "'", 2);
+        break;
+      case kProgress: progressMode = ProgressMode::kAlways; break;
+      case kQuiet: progressMode = ProgressMode::kNever; break;
       case 'h': PrintHelp(); return 0;
       default:
         return CommandError(kName, std::string("unknown option or missing value: ") + argv[optind - 1] +
@@ -370,6 +384,7 @@ int RunPackCommand(int argc, char** argv) {
             kPhotoFormats);
   for (const auto& passed : sources.passedOver)
     fprintf(stderr, "glimmerkit pack: skipped %s: %s\n", Shown(passed.first).c_str(), passed.second.c_str());
+  OrderPhotos(order, &sources.pictures);
   int pictureCount = int(sources.pictures.size());
   // A package without pictures shows a grey solid: nothing anyone wants.
   if (pictureCount == 0)
@@ -377,16 +392,18 @@ int RunPackCommand(int argc, char** argv) {
                                    ? "no pictures given (name pictures, folders of them, or --list FILE)"
                                    : "no pictures among the files given; pack takes " + std::string(kPhotoFormats) +
                                          " files");
-  int packageCount = (pictureCount + kMaxPackagePictures - 1) / kMaxPackagePictures;
-  if (packageCount > kLastPhotoSetMember)
+  if ((pictureCount + kMaxPackagePictures - 1) / kMaxPackagePictures > kLastPhotoSetMember)
     return CommandError(kName, std::to_string(pictureCount) + " pictures given; a photo set holds at most " +
                                    std::to_string(kLastPhotoSetMember * kMaxPackagePictures), 2);
   // Every package of a set has the same settings: the first one's.
-  int firstCount = std::min(pictureCount, kMaxPackagePictures);
-  if (imageCount < 0) imageCount = firstCount;
-  if (imageCount < firstCount)
+  // (Without --image-count, a first package that damaged photos left
+  // short gets its own count at the end.)
+  bool imageCountGiven = imageCount >= 0;
+  int givenFirst = std::min(pictureCount, kMaxPackagePictures);
+  if (!imageCountGiven) imageCount = givenFirst;
+  if (imageCount < givenFirst)
     return CommandError(kName, "--image-count " + std::to_string(imageCount) + " leaves out some of the " +
-                                   std::to_string(firstCount) + " pictures of a package", 2);
+                                   std::to_string(givenFirst) + " pictures of a package", 2);
   // Stored in Windows-1252 where it fits, else UTF-8; the limits are the
   // stored bytes'.
   contents.name = PackageTextBytes(contents.name);
@@ -424,46 +441,105 @@ int RunPackCommand(int argc, char** argv) {
   contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
   uint64_t givenBytes = 0, storedBytes = 0, setBytes = 0;
   int turned = 0, trimmed = 0, reencoded = 0, converted = 0, limited = 0;
-  // The members go into the set's staging folder as they are made, the
-  // first package is kept: nothing is put in place before every picture has
-  // been read.
+  // Every picture is read, whatever an earlier one gave, so that one run
+  // names every damaged photo; "path: reason" for each.
+  std::vector<std::string> damaged;
+  // The members go into the set's staging folder as they are made, six
+  // pictures read whole each; the first member's pictures are kept, so that
+  // nothing is put in place before every picture has been read.
   PhotoSetWriter set(PhotoSetFolder(output));
-  std::vector<uint8_t> package;
-  {
-    ProgressLine progress;
-    for (int first = 0; first < pictureCount; first += kMaxPackagePictures) {
-      contents.pictures.assign(imageCount, {});
-      uint64_t packageBytes = 0;
-      for (int i = first; i < std::min(pictureCount, first + kMaxPackagePictures); ++i) {
-        const std::string& path = sources.pictures[i];
-        progress.Show(i, pictureCount, path);
-        std::vector<uint8_t> given;
-        ShapedPicture shaped;
-        bool isConverted = false;
-        if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) return CommandError(kName, error);
-        converted += isConverted;
-        givenBytes += given.size();
-        packageBytes += shaped.jpeg.size();
-        turned += shaped.turned;
-        trimmed += shaped.trimmed;
-        reencoded += shaped.reencoded && !isConverted;
-        limited += shaped.limited;
-        contents.pictures[i - first] = std::move(shaped.jpeg);
-      }
-      storedBytes += packageBytes;
-      uint64_t total = PictureAreaOffset(contents) + packageBytes;
-      if (total > 0x7FFFFFFFu)
-        return CommandError(kName, "the pictures take " + std::to_string(total) +
-                                       " bytes; a package keeps its pictures below 2 GiB");
-      if (first == 0) {
-        package = WritePackage(contents);
-        continue;
-      }
+  std::vector<std::vector<uint8_t>> first, pending;
+  int members = 0, packed = 0;
+  // A package keeps its pictures below 2 GiB.
+  auto fits = [&] {
+    uint64_t total = PictureAreaOffset(contents);
+    for (const auto& picture : contents.pictures) total += picture.size();
+    if (total <= 0x7FFFFFFFu) return true;
+    CommandError(kName,
+                 "the pictures take " + std::to_string(total) + " bytes; a package keeps its pictures below 2 GiB");
+    return false;
+  };
+  // Writes a member of the six `pictures`, which it leaves as they were;
+  // the first member's are taken and kept for the end.
+  auto addMember = [&](std::vector<std::vector<uint8_t>>* pictures) {
+    if (members++ == 0) {
+      first = std::move(*pictures);
+      return true;
+    }
+    contents.pictures.swap(*pictures);
+    bool written = fits();
+    if (written) {
       std::vector<uint8_t> member = WritePackage(contents);
       setBytes += member.size();
-      if (!set.Add(member, &error)) return CommandError(kName, error);
+      written = set.Add(member, &error);
+      if (!written) CommandError(kName, error);
+    }
+    contents.pictures.swap(*pictures);
+    return written;
+  };
+  {
+    ProgressBar progress(stderr, ProgressShown(progressMode, STDERR_FILENO), pictureCount,
+                         TerminalColumns(STDERR_FILENO));
+    for (int i = 0; i < pictureCount; ++i) {
+      const std::string& path = sources.pictures[i];
+      progress.Show(i, Shown(std::filesystem::path(path).filename().string()));
+      std::vector<uint8_t> given;
+      ShapedPicture shaped;
+      bool isConverted = false;
+      if (!LoadPicture(path, shaping, &given, &shaped, &isConverted, &error)) {
+        damaged.push_back(error);
+        continue;
+      }
+      // Once a photo failed without --skip-damaged nothing is written: the
+      // rest are only read, to be named when they fail too.
+      if (!damaged.empty() && !skipDamaged) continue;
+      ++packed;
+      converted += isConverted;
+      givenBytes += given.size();
+      storedBytes += shaped.jpeg.size();
+      turned += shaped.turned;
+      trimmed += shaped.trimmed;
+      reencoded += shaped.reencoded && !isConverted;
+      limited += shaped.limited;
+      pending.push_back(std::move(shaped.jpeg));
+      if (int(pending.size()) == kMaxPackagePictures) {
+        if (!addMember(&pending)) return 1;
+        pending.clear();
+      }
     }
   }
+  if (!damaged.empty()) {
+    // One line each, all before the verdict, so that one run names them all.
+    for (const std::string& line : damaged) CommandError(kName, "not read: " + line);
+    std::string count = std::to_string(damaged.size()) + " of " + std::to_string(pictureCount) +
+                        " photos could not be read";
+    if (packed == 0 && (skipDamaged || int(damaged.size()) == pictureCount))
+      return CommandError(kName, "nothing written: " + count);
+    if (!skipDamaged)
+      return CommandError(kName, "nothing written: " + count + "; --skip-damaged packs the other " +
+                                     std::to_string(pictureCount - int(damaged.size())));
+    fprintf(stderr, "glimmerkit pack: %s; left out %zu damaged photo%s\n", count.c_str(), damaged.size(),
+            damaged.size() == 1 ? "" : "s");
+  }
+  int filled = 0;
+  if (!pending.empty()) {
+    // The last member of a set is filled up with the set's first photos: a
+    // solid shows six photos, never one photo on several faces.
+    // They are lent, not copied: a photo may be large.
+    size_t own = pending.size();
+    if (members > 0)
+      for (; int(pending.size()) < kMaxPackagePictures; ++filled) pending.push_back(std::move(first[filled]));
+    if (!addMember(&pending)) return 1;
+    for (int i = 0; i < filled; ++i) first[i] = std::move(pending[own + i]);
+  }
+  int firstCount = int(first.size());
+  int packageCount = members;
+  if (!imageCountGiven) imageCount = firstCount;
+  contents.settings[kImageCountByte] = static_cast<uint8_t>(imageCount);
+  contents.pictures = std::move(first);
+  contents.pictures.resize(imageCount);
+  if (!fits()) return 1;
+  std::vector<uint8_t> package = WritePackage(contents);
 
   if (!ReplaceFile(output, std::string(package.begin(), package.end()), 0666, &error))
     return CommandError(kName, error);
@@ -472,9 +548,10 @@ int RunPackCommand(int argc, char** argv) {
   std::string summary = "wrote " + Shown(output) + ": " + std::to_string(firstCount) +
                         (firstCount == 1 ? " picture, " : " pictures, ") + Size(package.size());
   if (packageCount > 1)
-    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(pictureCount - firstCount) +
+    summary += "; and " + Shown(PhotoSetFolder(output).string()) + ": " + std::to_string(packed - firstCount) +
                " pictures in " + std::to_string(packageCount - 1) + (packageCount == 2 ? " package, " : " packages, ") +
-               Size(setBytes);
+               Size(setBytes) +
+               (filled > 0 ? " (the last one filled up with the first " + std::to_string(filled) + ")" : "");
   if (turned > 0)
     summary += "; " + std::to_string(turned) + " turned upright" +
                (trimmed > 0 ? " (" + std::to_string(trimmed) + " lost a partial block at an edge)" : "");

@@ -158,3 +158,30 @@ bool DecodePhoto(const std::vector<uint8_t>& bytes, DecodedPhoto* photo, std::st
   g_free(memory);
   return true;
 }
+
+std::string ReadDateTaken(const std::string& path) {
+  // Only the formats that carry a camera's EXIF block, through their
+  // loaders from a file, which read no more than the header for this.
+  static const char* const kDateLoaders[] = {"VipsForeignLoadJpegFile", "VipsForeignLoadPngFile",
+                                             "VipsForeignLoadWebpFile", "VipsForeignLoadHeifFile",
+                                             "VipsForeignLoadTiffFile"};
+  std::string error;
+  if (!StartVips(&error)) return "";
+  const char* loader = vips_foreign_find_load(path.c_str());
+  bool known = false;
+  for (const char* name : kDateLoaders) known = known || (loader != nullptr && strcmp(loader, name) == 0);
+  std::string date;
+  if (known) {
+    Image image;
+    image.Reset(vips_image_new_from_file(path.c_str(), nullptr));
+    const char* text = nullptr;
+    if (image.get() != nullptr && vips_image_get_typeof(image.get(), "exif-ifd2-DateTimeOriginal") != 0 &&
+        vips_image_get_string(image.get(), "exif-ifd2-DateTimeOriginal", &text) == 0 && text != nullptr)
+      date = text;
+  }
+  vips_error_clear();
+  ForgetWarnings();
+  // libvips adds how it read the field: "2024:07:01 18:30:05 (2024:07:01
+  // 18:30:05, ASCII, 20 components, 20 bytes)".
+  return date.substr(0, std::min<size_t>(date.size(), 19));
+}

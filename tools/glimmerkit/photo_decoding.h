@@ -27,3 +27,9 @@ struct DecodedPhoto {
 // above, are damaged, or hold more pixels than a picture may have.
 // Transparent parts come out black, like the border --fit pad adds.
 bool DecodePhoto(const std::vector<uint8_t>& bytes, DecodedPhoto* photo, std::string* error);
+
+// The date and time the photo at `path` was taken, as its EXIF block says
+// ("2024:07:01 18:30:05", the camera's local time), read through the file's
+// header; empty when it has none. The caller has made sure that `path` is a
+// regular file of a photo's size.
+std::string ReadDateTaken(const std::string& path);

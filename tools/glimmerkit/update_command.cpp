@@ -42,7 +42,7 @@ const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nul
 
 // Pack's options an unattended update adds to those remembered: nobody is
 // there to take a damaged photo out, so it should not stop the pack.
-std::vector<std::string> WatcherPackOptions() { return {}; }
+std::vector<std::string> WatcherPackOptions() { return {"--skip-damaged"}; }
 
 bool IsExecutable(const fs::path& path) {
   std::error_code ignored;

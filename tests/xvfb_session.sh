@@ -23,6 +23,10 @@
 
 work=$(mktemp -d)
 pids=()
+# No session bus unless a test starts its own: where dbus-x11 is installed, a
+# client without one starts dbus-launch, which outlives the test's X server
+# and whose X connection may be handed the ids of a window that went away.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null

@@ -357,7 +357,7 @@ int RunInstallCommand(int argc, char** argv) {
 }
 
 int InstallSaver(const InstallRequest& request) {
-  const char* kName = request.command;
+  const char* commandName = request.command;  // "install" or "update", as every message says
   const std::string& name = request.name;
   const fs::path& packagePath = request.package;
   const fs::path& binFolder = request.binFolder;
@@ -372,7 +372,7 @@ int InstallSaver(const InstallRequest& request) {
   if (!CheckPackage(packagePath, &report, &distinct)) return 1;
   files[name + ".DAT"] = {packagePath, platform::kMaxPackageFileBytes, "a package"};
   // What info notes, install says too: legal, but the user may want to know.
-  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit %s: note: %s\n", kName, note.c_str());
+  for (const std::string& note : report.notes) fprintf(stderr, "glimmerkit %s: note: %s\n", commandName, note.c_str());
   int members = 0;
   if (!CheckPhotoSet(packagePath, name, &files, &distinct, &members)) return 1;
   size_t pictures = distinct.count();
@@ -385,18 +385,18 @@ int InstallSaver(const InstallRequest& request) {
     if (!IsSongName(file)) {
       std::string extension = song.extension().string();
       if (extension.size() < 2)
-        return CommandError(kName, song.string() + ": a song needs an extension (.mid, .wav, .mp3, .ogg, .flac)");
+        return CommandError(commandName, song.string() + ": a song needs an extension (.mid, .wav, .mp3, .ogg, .flac)");
       char number[16];
       snprintf(number, sizeof number, "juk%05d", i + 1);
       file = number + extension;
     }
-    if (files.count(file)) return CommandError(kName, song.string() + ": a second song named " + file);
-    if (!CheckFileBounded(song, platform::kMaxSongFileBytes, "a song", &error)) return CommandError(kName, error);
+    if (files.count(file)) return CommandError(commandName, song.string() + ": a second song named " + file);
+    if (!CheckFileBounded(song, platform::kMaxSongFileBytes, "a song", &error)) return CommandError(commandName, error);
     files[file] = {song, platform::kMaxSongFileBytes, "a song"};
   }
-  if (request.whenIdle > 0 && !CheckIdleStart(binFolder, &error)) return CommandError(kName, error);
+  if (request.whenIdle > 0 && !CheckIdleStart(binFolder, &error)) return CommandError(commandName, error);
   if (request.desktopThemes && !CheckDesktopTheme(name, binFolder / (name + ".scr"), &error))
-    return CommandError(kName, error);
+    return CommandError(commandName, error);
 
   std::error_code failure;
   fs::path savers = InstalledSaversFolder();
@@ -405,9 +405,9 @@ int InstallSaver(const InstallRequest& request) {
   std::string command = XscreensaverCommand(link);
   // The engine builds its package's path in a buffer of the platform's size.
   if ((folder / (name + (members > 0 ? ".set/002.DAT" : ".DAT"))).string().size() >= MAX_PATH)
-    return CommandError(kName, "the saver's folder " + folder.string() + " is too long a path for the saver");
+    return CommandError(commandName, "the saver's folder " + folder.string() + " is too long a path for the saver");
   if (xscreensaver && link.string().find_first_of(" \t\n\\\"'$`;&|<>()*?[]#~") != std::string::npos)
-    return CommandError(kName, link.string() + ": xscreensaver cannot run a program whose path holds spaces or quotes");
+    return CommandError(commandName, link.string() + ": xscreensaver cannot run a program whose path holds spaces or quotes");
 
   // The lock outlives the undo, which lets go of it after undoing the rest.
   SaverLock lock;
@@ -419,13 +419,13 @@ int InstallSaver(const InstallRequest& request) {
   };
   bool ok = MakeFolders(savers, &made, &error);
   removeMade();
-  if (!ok) return CommandError(kName, error);
+  if (!ok) return CommandError(commandName, error);
   // Installs of one saver one after the other: at once, each would move
   // the other's folder aside.
-  if (!lock.Take(savers, name, &error)) return CommandError(kName, error);
+  if (!lock.Take(savers, name, &error)) return CommandError(commandName, error);
   undo.Add([&lock](std::error_code&) { lock.Release(); });
   if (int cleaned = CleanStagingLeftovers(savers, name))
-    fprintf(stderr, "glimmerkit %s: cleared %d folder%s an install of %s that was cut off left in %s\n", kName,
+    fprintf(stderr, "glimmerkit %s: cleared %d folder%s an install of %s that was cut off left in %s\n", commandName,
             cleaned, cleaned == 1 ? "" : "s", name.c_str(), savers.c_str());
 
   // An install that is there already changes nothing; a different saver of
@@ -445,63 +445,63 @@ int InstallSaver(const InstallRequest& request) {
   // An update replaces the saver it packed again, and only while it is
   // there: uninstalled meanwhile, it stays so.
   if (request.updating && !folderThere)
-    return CommandError(kName, name + " was uninstalled while its photos were packed; nothing installed");
+    return CommandError(commandName, name + " was uninstalled while its photos were packed; nothing installed");
   if (!force && !request.updating && !request.sameSource && folderThere && !sameFolder)
-    return CommandError(kName, "a different saver named " + name + " is installed in " + folder.string() +
+    return CommandError(commandName, "a different saver named " + name + " is installed in " + folder.string() +
                                    " (--force replaces it)");
   if (!force && linkThere && !IsEngineLink(link, engine))
-    return CommandError(kName, link.string() + " exists and is not a link to " + engine.string() +
+    return CommandError(commandName, link.string() + " exists and is not a link to " + engine.string() +
                                    " (--force replaces it)");
 
   fs::path replacedFolder, replacedLink;
   if (!sameFolder) {
     std::string stageName = (savers / ("." + name + ".install-XXXXXX")).string();
     if (mkdtemp(stageName.data()) == nullptr)
-      return CommandError(kName, "cannot write in " + savers.string() + ": " + strerror(errno));
+      return CommandError(commandName, "cannot write in " + savers.string() + ": " + strerror(errno));
     fs::path stage = stageName;
     undo.Add([stage](std::error_code& e) { fs::remove_all(stage, e); });
     if (members > 0 && mkdir((stage / (name + ".set")).c_str(), 0755) != 0)
-      return CommandError(kName, "cannot write in " + stage.string() + ": " + strerror(errno));
+      return CommandError(commandName, "cannot write in " + stage.string() + ": " + strerror(errno));
     for (const auto& [file, source] : files) {
       fs::path to = stage / file;
       if (identical.count(file) != 0 && ::link(present[file].c_str(), to.c_str()) == 0) continue;
-      if (!CopyFileBounded(source.path, to, source.largest, source.kind, &error)) return CommandError(kName, error);
+      if (!CopyFileBounded(source.path, to, source.largest, source.kind, &error)) return CommandError(commandName, error);
     }
     if (folderThere) {
       std::string aside = (savers / ("." + name + ".replaced-XXXXXX")).string();
       if (mkdtemp(aside.data()) == nullptr || rename(folder.c_str(), aside.c_str()) != 0)
-        return CommandError(kName, "cannot move the saver in " + folder.string() + " aside: " + strerror(errno));
+        return CommandError(commandName, "cannot move the saver in " + folder.string() + " aside: " + strerror(errno));
       replacedFolder = aside;
       undo.Add([aside, folder](std::error_code& e) { fs::rename(aside, folder, e); });
     }
     if (rename(stage.c_str(), folder.c_str()) != 0)
-      return CommandError(kName, "cannot make " + folder.string() + ": " + strerror(errno));
+      return CommandError(commandName, "cannot make " + folder.string() + ": " + strerror(errno));
     undo.Add([folder](std::error_code& e) { fs::remove_all(folder, e); });
   }
   if (!sameLink) {
     ok = MakeFolders(binFolder, &made, &error);
     removeMade();
-    if (!ok) return CommandError(kName, error);
+    if (!ok) return CommandError(commandName, error);
     fs::path temporary = binFolder / ("." + name + ".scr.glimmerkit");
     fs::remove(temporary, failure);
     if (symlink(engine.c_str(), temporary.c_str()) != 0)
-      return CommandError(kName, "cannot make the link " + link.string() + ": " + strerror(errno));
+      return CommandError(commandName, "cannot make the link " + link.string() + ": " + strerror(errno));
     undo.Add([temporary](std::error_code& e) { fs::remove(temporary, e); });
     if (linkThere) {
       fs::path aside = binFolder / ("." + name + ".scr.replaced");
       if (rename(link.c_str(), aside.c_str()) != 0)
-        return CommandError(kName, "cannot replace " + link.string() + ": " + strerror(errno));
+        return CommandError(commandName, "cannot replace " + link.string() + ": " + strerror(errno));
       replacedLink = aside;
       undo.Add([aside, link](std::error_code& e) { fs::rename(aside, link, e); });
     }
     if (rename(temporary.c_str(), link.c_str()) != 0)
-      return CommandError(kName, "cannot make the link " + link.string() + ": " + strerror(errno));
+      return CommandError(commandName, "cannot make the link " + link.string() + ": " + strerror(errno));
     undo.Add([link](std::error_code& e) { fs::remove(link, e); });
   }
   bool edited = false;
   XscreensaverEdit edit = select ? XscreensaverEdit::kAddSelect : XscreensaverEdit::kAdd;
   if (xscreensaver && !EditXscreensaverFile(XscreensaverFilePath(), command, edit, &edited, &error))
-    return CommandError(kName, error);
+    return CommandError(commandName, error);
   undo.Keep();
   // What was replaced goes only once everything else has worked.
   if (!replacedFolder.empty()) fs::remove_all(replacedFolder, failure);
@@ -510,9 +510,9 @@ int InstallSaver(const InstallRequest& request) {
   std::string held = std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
   if (members > 0) held += " in " + std::to_string(members + 1) + " packages";
   if (sameFolder && sameLink && !edited) {
-    printf("glimmerkit %s: %s is installed already; nothing changed\n", kName, name.c_str());
+    printf("glimmerkit %s: %s is installed already; nothing changed\n", commandName, name.c_str());
   } else {
-    printf("glimmerkit %s: %s %s (\"%s\", %s, %d song%s) in %s\n", kName, request.updating ? "updated" : "installed",
+    printf("glimmerkit %s: %s %s (\"%s\", %s, %d song%s) in %s\n", commandName, request.updating ? "updated" : "installed",
            name.c_str(), Shown(report.name).c_str(),
            held.c_str(), songs, songs == 1 ? "" : "s", folder.string().c_str());
   }
@@ -531,23 +531,23 @@ int InstallSaver(const InstallRequest& request) {
            "/usr/share/xscreensaver/config/%s.scr.xml, a system folder\n",
            name.c_str());
   if (request.desktopThemes) {
-    if (!WriteDesktopTheme(name, link, &error)) return CommandError(kName, error);
+    if (!WriteDesktopTheme(name, link, &error)) return CommandError(commandName, error);
     printf("  desktop theme: %s (MATE and XFCE screen-saver settings)\n", DesktopThemePath(name).c_str());
   }
   std::string idleStart;
   if (request.whenIdle > 0 && !SetUpIdleStart(name, binFolder, request.whenIdle, &idleStart, &error))
-    return CommandError(kName, error);
+    return CommandError(commandName, error);
   printf("%s", idleStart.c_str());
   // The saver's settings key is named for its package's name.
   PhotoSetChoices choices;
   if (request.choices.any() && !StoreChoicesGiven(report.name.c_str(), request.choices, &choices, &error))
-    return CommandError(kName, error);
+    return CommandError(commandName, error);
   if (request.choices.any()) printf("  photo set:     %s\n", DescribeChoices(choices).c_str());
   if (!request.sourceRecord.empty())
     printf("  photos from:   %s (glimmerkit update %s packs it again)\n",
            Shown(ReadSourceFolder(request.sourceRecord)).c_str(), name.c_str());
   std::string watched;
-  if (request.watch && !SetUpWatch(name, &watched, &error)) return CommandError(kName, error);
+  if (request.watch && !SetUpWatch(name, &watched, &error)) return CommandError(commandName, error);
   printf("%s", watched.c_str());
   printf("  remove it:     glimmerkit uninstall %s%s\n", name.c_str(),
          binFolder == DefaultProgramsFolder() ? "" : (" --bin-dir " + binFolder.string()).c_str());

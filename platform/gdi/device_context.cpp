@@ -14,7 +14,7 @@ HandleTable<Dc>& Table() {
 }
 
 void Hold(HGDIOBJ handle, int delta) {
-  if (auto object = FindObject(handle)) object->selections += delta;
+  if (auto object = FindObject(handle)) ChangeSelections(*object, delta);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
     case OBJ_BITMAP:
       // A bitmap belongs to one memory context at a time.
       if (dc->kind != DcKind::kMemory) return nullptr;
-      if (object->selections > 0 && !object->stock && dc->bitmap != objectHandle) return nullptr;
+      if (Selections(*object) > 0 && !object->stock && dc->bitmap != objectHandle) return nullptr;
       slot = &dc->bitmap;
       break;
     case OBJ_BRUSH: slot = &dc->brush; break;
@@ -84,8 +84,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
   }
   HGDIOBJ previous = *slot;
   auto old = FindObject(previous);
-  if (old != nullptr) old->selections--;
-  object->selections++;
+  if (old != nullptr) ChangeSelections(*old, -1);
+  ChangeSelections(*object, +1);
   *slot = objectHandle;
   return previous;
 }

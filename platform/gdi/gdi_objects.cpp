@@ -134,7 +134,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
   if (object->stock) return TRUE;  // stock objects outlive every caller
   // An object selected into a device context stays: deleting it would leave
   // the context drawing into freed memory.
-  if (object->selections > 0) return FALSE;
+  if (Selections(*object) > 0) return FALSE;
   return platform::gdi::RemoveObject(handle) ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 // Stock objects have fixed handles and are never deleted.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,13 +25,20 @@ struct Bitmap {
 struct Object {
   DWORD type = 0;  // OBJ_BITMAP, OBJ_PAL, OBJ_BRUSH, OBJ_PEN, OBJ_FONT
   bool stock = false;
-  int selections = 0;  // device contexts holding it selected
+  // Device contexts holding it selected; read and changed only through
+  // Selections and ChangeSelections. Stock objects are shared by every
+  // thread's memory device contexts (a photo set's next member makes its
+  // textures on a thread of its own), so the count changes atomically.
+  int selections = 0;
   Bitmap bitmap;
   std::vector<PALETTEENTRY> palette;
   bool hollow = false;  // a brush or pen that paints nothing
   COLORREF color = 0;   // a solid brush's or pen's colour
   LOGFONTA font{};
 };
+
+inline int Selections(Object& object) { return std::atomic_ref<int>(object.selections).load(); }
+inline void ChangeSelections(Object& object, int delta) { std::atomic_ref<int>(object.selections).fetch_add(delta); }
 
 // The object behind `handle`, held for as long as the caller keeps it, or
 // null when it is stale or of another type (`type` 0 accepts any type).

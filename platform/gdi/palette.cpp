@@ -54,8 +54,8 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
   auto object = FindObject(palette, OBJ_PAL);
   if (dc == nullptr || object == nullptr) return nullptr;
   HGDIOBJ previous = dc->palette;
-  if (auto old = FindObject(previous)) old->selections--;
-  object->selections++;
+  if (auto old = FindObject(previous)) ChangeSelections(*old, -1);
+  ChangeSelections(*object, +1);
   dc->palette = palette;
   dc->paletteBackground = forceBackground != FALSE;
   return static_cast<HPALETTE>(previous);
